@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, run and test.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config git
+  # tests, benchmarks, fuzzing
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev wrk
+  # engine libraries
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
+  libzip-dev zipcmp zipmerge ziptool libsodium-dev libcpp-httplib-dev libxxhash-dev
+  libicu-dev libssl-dev
+  # content builder: speech, mp3, sound effects, pictures and maps
+  espeak-ng lame sox imagemagick xplanet-images python-cartopy-data openclipart-png
+  # fonts
+  fonts-dejavu-core fonts-quicksand fonts-lato fonts-noto-color-emoji
+  # headless display for window tests and screenshots
+  xvfb xauth openssl
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+echo "install-deps: all packages present"

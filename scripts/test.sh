@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what the project needs, builds it and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/build.sh
+build_dir=${SPL_BUILD_DIR:-build}
+# Headless: no window and no sound card are needed.
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
