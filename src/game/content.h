@@ -1,0 +1,58 @@
+// content.h — the question records, each filled from one row of a
+// database's table `content` (every field is the column of the same name).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/content_row.h"
+
+namespace spl {
+
+struct Content {
+  int id = 0;
+  virtual ~Content() = default;
+};
+
+struct MiniGameContent : Content {
+  std::string speaker;   // voice that announces the category
+  std::string category;
+  std::string teaser;    // shown with the category on the mini-game splash
+  std::string hint;      // the tip that a joker reveals
+  std::string start;     // first day it may be asked ("yyyy-MM-dd") or empty
+  std::string end;       // last day, or empty
+
+  bool IsDated() const { return !start.empty() || !end.empty(); }
+  void Fill(const ContentRow& row);
+};
+
+struct QuizContent : MiniGameContent {
+  std::string task, item1, item2, item3, item4;
+  int solution = 0;  // the right item, 1..4
+  static QuizContent FromRow(const ContentRow& row);
+};
+
+struct OrderItContent : MiniGameContent {
+  std::string task, item1, item2, item3, item4;
+  std::string solution;  // the right order as four digits
+  static OrderItContent FromRow(const ContentRow& row);
+};
+
+struct EstimateItContent : MiniGameContent {
+  std::string task;
+  double solution = 0, min = 0, max = 0;
+  std::string unit;
+  int decimals = 0;
+  std::string background;
+  static EstimateItContent FromRow(const ContentRow& row);
+};
+
+struct PinItContent : MiniGameContent {
+  std::string task;
+  double latitude = 0, longitude = 0;
+  std::string map;
+  static PinItContent FromRow(const ContentRow& row);
+};
+
+using MiniGameContentPtr = std::shared_ptr<MiniGameContent>;
+
+}  // namespace spl

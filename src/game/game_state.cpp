@@ -1,0 +1,256 @@
+#include "game/game_state.h"
+
+#include <algorithm>
+
+#include "app/utility.h"
+#include "engine/core/trace.h"
+#include "game/block_list_store.h"
+
+namespace spl {
+namespace {
+nlohmann::json PlayerRef(const PlayerPtr& p) { return p ? nlohmann::json(p->Id) : nlohmann::json(nullptr); }
+}  // namespace
+
+void GameState::SetPlayers(std::vector<PlayerPtr> players) {
+  players_ = std::move(players);
+  OnPlayersChanged();
+}
+
+int GameState::Phase() const { return (miniGameNumber_ - 1) / Catalog().miniGameCountPerPhase + 1; }
+
+void GameState::SetMiniGameNumber(int n) {
+  miniGameNumber_ = n;
+  const bool inSchedule = n >= 1 && n <= static_cast<int>(miniGames_.size());
+  miniGameInfo_ = inSchedule ? miniGames_[n - 1] : nullptr;
+  miniGameContent_ = inSchedule ? miniGameContents_[n - 1] : nullptr;
+  engine::Trace::Emit("minigame", {{"n", n},
+                                   {"kind", miniGameInfo_ ? miniGameInfo_->name : ""},
+                                   {"phase", Phase()}});
+  if (miniGameInfo_ && miniGameContent_) {
+    const std::string list =
+        Utility::AddCommaSeperated(BlockListStore::Get(miniGameInfo_->Database), miniGameContent_->id);
+    SaveBlockList(miniGameInfo_->Database, list);
+  }
+  OnPickGameLoops();
+}
+
+void GameState::SaveBlockList(const std::string& database, const std::string& list) {
+  BlockListStore::Set(database, list);
+  engine::Trace::Emit("blocklist", {{"db", database}, {"list", list}});
+}
+
+void GameState::SetActivePlayer(PlayerPtr player) {
+  activePlayer_ = std::move(player);
+  engine::Trace::Emit("active", {{"player", PlayerRef(activePlayer_)},
+                                 {"original", PlayerRef(originalPlayer_)},
+                                 {"substitute", false}});
+}
+
+void GameState::PrepareGame(bool isTutorialEnabled, const Expansion& expansion) {
+  IsTutorialEnabled = isTutorialEnabled;
+  WasTutorialEnabled = false;
+  WasSubstitutePlayerActivated = false;
+  SelectedExpansion = expansion;
+  for (auto* list : {&Catalog().soloGames, &Catalog().battleGames})
+    for (MiniGameInfo* k : *list) {
+      k->AssetBundleName = k->assetBundleNameRoot + expansion.id;
+      k->Database = expansion.GetDatabase(k->databaseRoot);
+    }
+  ExtraQuestionAssetBundleName = "extraquestion" + expansion.id;
+  ExtraQuestionDatabase = expansion.GetDatabase("ExtraQuestion");
+}
+
+bool GameState::StartGame(std::string* error) {
+  InitMiniGames();
+  if (!InitMiniGameContents(error)) return false;
+  SetMiniGameNumber(1);
+  OnCardEventAvailable();
+  OnInitAudio();
+  for (auto& p : players_) {
+    const int old = p->Score;
+    p->Score = Catalog().startingScore;
+    p->UsedJokers.clear();
+    engine::Trace::Emit("score", {{"player", p->Id}, {"old", old}, {"new", p->Score},
+                                  {"delta", p->Score - old}, {"reason", "start"}});
+  }
+  nlohmann::json players = nlohmann::json::array(), kinds = nlohmann::json::array();
+  for (auto& p : players_) players.push_back({{"index", p->Index}, {"player", p->Id}, {"name", p->Name}});
+  for (auto* k : miniGames_) kinds.push_back(k ? k->name : "");
+  engine::Trace::Emit("game.start", {{"tutorial", IsTutorialEnabled}, {"expansion", SelectedExpansion.id},
+                                     {"players", players}});
+  engine::Trace::Emit("schedule", {{"kinds", kinds}});
+  if (!IsTutorialEnabled) OnTrackGameStart();
+  return true;
+}
+
+void GameState::InitMiniGames() {
+  const GameCatalog& c = Catalog();
+  miniGames_.assign(static_cast<std::size_t>(MiniGameCount()), nullptr);
+  if (IsTutorialEnabled) {
+    for (std::size_t i = 0; i < c.tutorialGames.size() && i < miniGames_.size(); ++i) miniGames_[i] = c.tutorialGames[i];
+    return;
+  }
+  // The catalogue's lists are shuffled in place, as the configuration objects are shared.
+  auto& solo = const_cast<std::vector<MiniGameInfo*>&>(c.soloGames);
+  const int perPhase = c.miniGameCountPerPhase;
+  for (int p = 0; p < c.phaseCount; ++p) {
+    const int b = p * perPhase;
+    Utility::Shuffle(solo);
+    for (int k = 0; k <= perPhase - 2; ++k)
+      miniGames_[static_cast<std::size_t>(b + k)] = solo[static_cast<std::size_t>(k) % solo.size()];
+    miniGames_[static_cast<std::size_t>(b + perPhase - 1)] =
+        c.battleGames[static_cast<std::size_t>(p) % c.battleGames.size()];
+  }
+  for (MiniGameInfo* k : solo) Utility::Shuffle(k->moderations);
+}
+
+bool GameState::InitMiniGameContents(std::string* error) {
+  const GameCatalog& c = Catalog();
+  miniGameContents_.assign(miniGames_.size(), nullptr);
+  for (auto* list : {&c.soloGames, &c.battleGames})
+    for (MiniGameInfo* k : *list) k->BlockList = BlockListStore::Get(k->Database);
+  // For the tutorial, whose kinds may be other objects, too.
+  for (MiniGameInfo* k : c.tutorialGames)
+    if (IsTutorialEnabled) k->BlockList = BlockListStore::Get(k->Database);
+
+  std::vector<std::string> categoryBlockList;
+  std::vector<int> positions(static_cast<std::size_t>(c.miniGameCountPerPhase));
+  for (std::size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i);
+  for (int p = 0; p < c.phaseCount; ++p) {
+    Utility::Shuffle(positions);
+    bool preferCurrent = true;
+    for (int pos : positions) {
+      const std::size_t index = static_cast<std::size_t>(p * c.miniGameCountPerPhase + pos);
+      MiniGameInfo* info = miniGames_[index];
+      if (!info) continue;
+      static const std::vector<std::string> none;
+      ContentChoice choice = info->ReadContent(preferCurrent, info->isSolo ? categoryBlockList : none);
+      if (!choice.content) {
+        engine::Trace::Emit("error", {{"where", "InitMiniGameContents"},
+                                      {"message", info->Database + ": " +
+                                                      (choice.error.empty() ? "no valid question" : choice.error)}});
+        if (error) *error = info->Database;
+        return false;
+      }
+      if (info->isSolo) categoryBlockList.push_back(choice.content->category);
+      if (choice.content->IsDated()) preferCurrent = false;
+      engine::Trace::Emit("question", {{"n", index + 1}, {"kind", info->name}, {"db", info->Database},
+                                       {"id", choice.content->id}, {"category", choice.content->category},
+                                       {"dated", choice.content->IsDated()}, {"step", QueryStepName(choice.step)}});
+      miniGameContents_[index] = std::move(choice.content);
+    }
+  }
+  return true;
+}
+
+int GameState::GetMiniGameScore(bool isCorrect, bool isSubstituteAnswer) const {
+  if (isSubstituteAnswer) return isCorrect ? 2 : 0;
+  const int i = Phase() - 1;
+  return isCorrect ? i + 3 : -i;
+}
+
+int GameState::GetRankedMiniGameScore(int rank) const {
+  const int players = std::clamp(static_cast<int>(players_.size()), 2, 4);
+  const int phase = std::clamp(Phase(), 1, 3);
+  if (rank < 1 || rank > 4) return 0;
+  return Catalog().rankedScores[static_cast<std::size_t>(players - 2)][static_cast<std::size_t>(phase - 1)]
+                               [static_cast<std::size_t>(rank - 1)];
+}
+
+void GameState::ApplyScore(Player& player, int delta, const char* reason) {
+  const int old = player.Score;
+  player.AddScore(delta);
+  engine::Trace::Emit("score", {{"player", player.Id}, {"old", old}, {"new", player.Score},
+                                {"delta", player.Score - old}, {"reason", reason}});
+}
+
+PlayerPtr GameState::SubstitutePlayer() const {
+  std::vector<PlayerPtr> others;
+  for (const auto& p : players_)
+    if (p != activePlayer_) others.push_back(p);
+  if (others.empty()) return nullptr;
+  int lowest = others.front()->Score;
+  for (const auto& p : others) lowest = std::min(lowest, p->Score);
+  std::vector<PlayerPtr> candidates;
+  for (const auto& p : others)
+    if (p->Score == lowest) candidates.push_back(p);
+  return Utility::RandomElement(candidates);
+}
+
+PlayerPtr GameState::ActivateSubstitutePlayer() {
+  originalPlayer_ = activePlayer_;
+  PlayerPtr substitute = SubstitutePlayer();
+  WasSubstitutePlayerActivated = true;
+  activePlayer_ = substitute;
+  engine::Trace::Emit("active", {{"player", PlayerRef(activePlayer_)}, {"original", PlayerRef(originalPlayer_)},
+                                 {"substitute", true}});
+  return activePlayer_;
+}
+
+void GameState::InitExtraMarkerPlayers() {
+  extraMarkerPlayers_ = players_;
+  std::stable_sort(extraMarkerPlayers_.begin(), extraMarkerPlayers_.end(),
+                   [](const PlayerPtr& a, const PlayerPtr& b) { return a->AnchorInfo.Order < b->AnchorInfo.Order; });
+  nlohmann::json seats = nlohmann::json::array();
+  for (auto& p : extraMarkerPlayers_) seats.push_back(p->Id);
+  engine::Trace::Emit("seats", {{"players", seats}});
+}
+
+void GameState::SetExtraMarkerPlayer(PlayerPtr player) {
+  const PlayerPtr previous = extraMarkerPlayer_;
+  extraMarkerPlayer_ = std::move(player);
+  auto it = std::find(extraMarkerPlayers_.begin(), extraMarkerPlayers_.end(), extraMarkerPlayer_);
+  extraMarkerPlayerIndex_ = it == extraMarkerPlayers_.end() ? -1 : static_cast<int>(it - extraMarkerPlayers_.begin());
+  engine::Trace::Emit("marker", {{"player", PlayerRef(extraMarkerPlayer_)}, {"previous", PlayerRef(previous)}});
+}
+
+PlayerPtr GameState::AdvanceExtraMarkerPlayer() {
+  if (extraMarkerPlayers_.empty()) return extraMarkerPlayer_;
+  previousExtraMarkerPlayer_ = extraMarkerPlayer_;
+  const int n = static_cast<int>(extraMarkerPlayers_.size());
+  extraMarkerPlayerIndex_ = Utility::WrapIndex(extraMarkerPlayerIndex_ + 1, n);
+  extraMarkerPlayer_ = extraMarkerPlayers_[static_cast<std::size_t>(extraMarkerPlayerIndex_)];
+  engine::Trace::Emit("marker", {{"player", PlayerRef(extraMarkerPlayer_)},
+                                 {"previous", PlayerRef(previousExtraMarkerPlayer_)}});
+  return extraMarkerPlayer_;
+}
+
+MiniGameRoute GameState::AdvanceAfterMiniGame() {
+  MiniGameRoute route;
+  const int n = miniGameNumber_;
+  const bool wasSolo = miniGameInfo_ && miniGameInfo_->isSolo;
+  const int tutorialLength = static_cast<int>(Catalog().tutorialGames.size());
+  bool advance = true;
+  if (IsTutorialEnabled && n >= tutorialLength) {
+    route.nextScene = "Round4End";
+    advance = false;
+  } else if (IsTutorialEnabled) {
+    route.hideScoreDisplays = true;
+    route.nextScene = (n == 3 && !WasSubstitutePlayerActivated) ? "SubstitutePlayerTutorial"
+                                                                  : "Round" + std::to_string(n) + "Move";
+  } else if (n % Catalog().miniGameCountPerPhase == 0) {
+    route.nextScene = "PhaseEnd";
+  } else {
+    route.hideScoreDisplays = true;
+    route.nextScene = wasSolo ? "Move" : "MiniGameSplash";
+  }
+  if (advance) {
+    if (wasSolo) AdvanceExtraMarkerPlayer();
+    SetMiniGameNumber(n + 1);
+  }
+  for (auto& p : players_) {
+    p->RandomEventInfo = nullptr;
+    p->RandomEventParameters.reset();
+    p->HasTriggeredRandomEvent = false;
+  }
+  engine::Trace::Emit("route", {{"n", n}, {"next", route.nextScene}});
+  return route;
+}
+
+void GameState::FinishTutorialState() {
+  TutorialPlayers.clear();
+  IsTutorialEnabled = false;
+  WasTutorialEnabled = true;
+}
+
+}  // namespace spl

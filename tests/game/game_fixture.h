@@ -1,0 +1,54 @@
+// game_fixture.h — the shipped game configuration, question databases in a
+// temporary folder and block lists kept by the fixture.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/utility.h"
+#include "engine/core/local_time.h"
+#include "game/block_list_store.h"
+#include "game/game_catalog.h"
+#include "game/game_state.h"
+#include "support/question_db.h"
+
+class GameFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    auto catalog = spl::GameCatalog::LoadFile(std::string(SPL_SOURCE_DIR) + "/data/config/game.json", &error);
+    ASSERT_TRUE(catalog) << error;
+    spl::GameCatalog::Install(std::move(*catalog));
+    spl::Utility::SetDatabaseFolder(dir.Path());
+    spl::BlockListStore::Connect([this](const std::string& db) { return blockLists[db]; },
+                                 [this](const std::string& db, const std::string& list) { blockLists[db] = list; });
+    engine::LocalTime::Pin(engine::LocalDateTime{2026, 12, 22, 10, 0, 0});
+    engine::Random::Seed(11);
+  }
+  void TearDown() override {
+    engine::LocalTime::Pin(std::nullopt);
+    spl::BlockListStore::Connect(nullptr, nullptr);
+  }
+
+  // A database for every kind of the base game and the extra question.
+  void WriteAllDatabases(int rowsPerDb) {
+    for (const auto& k : spl::GameCatalog::Current().Kinds())
+      testsupport::WriteQuestionDb(dir.File(k->databaseRoot + ".db"), testsupport::Undated(rowsPerDb));
+  }
+
+  std::vector<spl::PlayerPtr> MakePlayers(int n) {
+    std::vector<spl::PlayerPtr> players;
+    for (int i = 0; i < n; ++i) {
+      auto p = std::make_shared<spl::Player>();
+      p->Index = i;
+      p->Id = i;
+      p->Name = "Spieler " + std::to_string(i + 1);
+      p->AnchorInfo.Order = i;
+      players.push_back(p);
+    }
+    return players;
+  }
+
+  testsupport::TempDir dir;
+  std::map<std::string, std::string> blockLists;
+};
