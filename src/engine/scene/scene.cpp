@@ -1,0 +1,17 @@
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+void Scene::Teardown() {
+  if (tornDown_) return;
+  tornDown_ = true;
+  for (auto it = unloadHooks_.rbegin(); it != unloadHooks_.rend(); ++it) (*it)();
+  unloadHooks_.clear();
+  tasks_->StopAll();
+  while (!objects_.empty()) objects_.pop_back();
+  tasks_.reset();
+}
+
+Scene::~Scene() { Teardown(); }
+
+}  // namespace engine
