@@ -1,0 +1,23 @@
+// query_escape.h — how values go into the game server's query strings.
+//
+// UTF-8 bytes; a space becomes "+"; control bytes, bytes above 0x7E and the
+// 25 characters @ & ; : < > = ? " ' / \ ! # % + $ , { } | ^ [ ] ` become
+// "%" and two lower-case hex digits; everything else stays as it is.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace spl {
+
+std::string EscapeQueryValue(std::string_view value);
+
+// The value of query parameter `name` in `url` replaced by "***" (every
+// occurrence); the url unchanged when it has none.
+std::string MaskQueryParameter(std::string url, std::string_view name);
+// Every password-like query value of a request address masked
+// ("password", "password_new", "createdPassword").
+std::string MaskSecretsInUrl(std::string url);
+// The value of a JSON member `"name": "..."` in a reply text masked.
+std::string MaskJsonMember(std::string text, std::string_view name);
+
+}  // namespace spl
