@@ -1,0 +1,41 @@
+#include "app/scene_navigation.h"
+
+#include "engine/scene/scene_manager.h"
+
+namespace spl {
+
+using engine::SceneManager;
+
+engine::Task<> SceneNavigation::Wait(WaitFor waitFor) {
+  if (waitFor && !waitFor()) co_await engine::WaitUntil([&waitFor] { return waitFor(); });
+}
+
+engine::Task<> SceneNavigation::UnloadActiveScene(WaitFor waitFor) {
+  co_await Wait(std::move(waitFor));
+  if (engine::Scene* active = SceneManager::Active(); active && SceneManager::Count() > 1) {
+    co_await SceneManager::Unload(active);
+  }
+  SceneManager::SetActive(SceneManager::At(SceneManager::Count() - 1));
+  co_await SceneManager::UnloadUnusedAssets();
+}
+
+engine::Task<> SceneNavigation::LoadScene(std::string scene, bool overlay, bool isForwards) {
+  auto load = SceneManager::Load(scene, {.forwards = isForwards, .overlay = overlay});
+  co_await load;
+  if (load.Succeeded()) SceneManager::SetActive(SceneManager::At(SceneManager::Count() - 1));
+}
+
+engine::Task<> SceneNavigation::SwitchActiveScene(std::string scene, bool isForwards, WaitFor waitFor,
+                                                  std::function<void()> unloadComplete) {
+  isForwardsSwitch_ = isForwards;
+  co_await UnloadActiveScene(std::move(waitFor));
+  if (unloadComplete) unloadComplete();
+  co_await LoadScene(std::move(scene), false, isForwards);
+}
+
+engine::Task<> SceneNavigation::UnloadAllAboveBase() {
+  while (SceneManager::Count() > 1) co_await SceneManager::Unload(SceneManager::At(1));
+  SceneManager::SetActive(SceneManager::At(0));
+}
+
+}  // namespace spl
