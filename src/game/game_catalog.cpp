@@ -6,89 +6,33 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config_reader.h"
+
 namespace spl {
 namespace {
 using nlohmann::json;
 
 GameCatalog current;
 
-// Reads fields of one JSON object and remembers the first problem.
-struct Reader {
-  const std::string& file;
-  std::string* error;
-  bool ok = true;
+Moderation ReadModeration(ConfigReader& r, const json& m, const std::string& path) {
+  Moderation mod;
+  mod.intros = r.Strings(m, "intros", path);
+  mod.categoryIntro = r.String(m, "categoryIntro", path, false);
+  mod.cardInfo = r.String(m, "cardInfo", path, false);
+  return mod;
+}
 
-  bool Fail(const std::string& field, const std::string& problem) {
-    if (ok && error) *error = file + ": " + field + ": " + problem;
-    ok = false;
-    return false;
-  }
-  const json* Member(const json& obj, const std::string& key, const std::string& path, bool required) {
-    if (!obj.is_object()) {
-      Fail(path, "is not an object");
-      return nullptr;
-    }
-    auto it = obj.find(key);
-    if (it == obj.end()) {
-      if (required) Fail(path + "." + key, "is missing");
-      return nullptr;
-    }
-    return &*it;
-  }
-  std::string String(const json& obj, const std::string& key, const std::string& path, bool required = true) {
-    const json* v = Member(obj, key, path, required);
-    if (!v) return {};
-    if (!v->is_string()) return Fail(path + "." + key, "must be a text"), std::string();
-    return v->get<std::string>();
-  }
-  int Int(const json& obj, const std::string& key, const std::string& path, int min, int max) {
-    const json* v = Member(obj, key, path, true);
-    if (!v) return min;
-    if (!v->is_number_integer()) return Fail(path + "." + key, "must be a whole number"), min;
-    const long long n = v->get<long long>();
-    if (n < min || n > max)
-      return Fail(path + "." + key, "must lie between " + std::to_string(min) + " and " + std::to_string(max)), min;
-    return static_cast<int>(n);
-  }
-  bool Bool(const json& obj, const std::string& key, const std::string& path) {
-    const json* v = Member(obj, key, path, false);
-    if (!v) return false;
-    if (!v->is_boolean()) return Fail(path + "." + key, "must be true or false");
-    return v->get<bool>();
-  }
-  std::vector<std::string> Strings(const json& obj, const std::string& key, const std::string& path) {
-    std::vector<std::string> out;
-    const json* v = Member(obj, key, path, false);
-    if (!v) return out;
-    if (!v->is_array()) return Fail(path + "." + key, "must be a list"), out;
-    for (std::size_t i = 0; i < v->size(); ++i) {
-      if (!(*v)[i].is_string()) {
-        Fail(path + "." + key + "[" + std::to_string(i) + "]", "must be a text");
-        break;
-      }
-      out.push_back((*v)[i].get<std::string>());
-    }
-    return out;
-  }
-  Moderation ReadModeration(const json& m, const std::string& path) {
-    Moderation mod;
-    mod.intros = Strings(m, "intros", path);
-    mod.categoryIntro = String(m, "categoryIntro", path, false);
-    mod.cardInfo = String(m, "cardInfo", path, false);
-    return mod;
-  }
-  std::vector<Moderation> Moderations(const json& obj, const std::string& key, const std::string& path) {
-    std::vector<Moderation> out;
-    const json* v = Member(obj, key, path, false);
-    if (!v) return out;
-    if (!v->is_array()) return Fail(path + "." + key, "must be a list"), out;
-    for (std::size_t i = 0; i < v->size(); ++i)
-      out.push_back(ReadModeration((*v)[i], path + "." + key + "[" + std::to_string(i) + "]"));
-    return out;
-  }
-};
+std::vector<Moderation> Moderations(ConfigReader& r, const json& obj, const std::string& key, const std::string& path) {
+  std::vector<Moderation> out;
+  const json* v = r.Member(obj, key, path, false);
+  if (!v) return out;
+  if (!v->is_array()) return r.Fail(path + "." + key, "must be a list"), out;
+  for (std::size_t i = 0; i < v->size(); ++i)
+    out.push_back(ReadModeration(r, (*v)[i], path + "." + key + "[" + std::to_string(i) + "]"));
+  return out;
+}
 
-std::vector<MiniGameInfo*> KindList(Reader& r, const json& root, const std::string& key, const GameCatalog& catalog,
+std::vector<MiniGameInfo*> KindList(ConfigReader& r, const json& root, const std::string& key, const GameCatalog& catalog,
                                     bool wantSolo) {
   std::vector<MiniGameInfo*> out;
   const auto names = r.Strings(root, key, "game");
@@ -109,7 +53,7 @@ std::vector<MiniGameInfo*> KindList(Reader& r, const json& root, const std::stri
   return out;
 }
 
-Expansion ReadExpansion(Reader& r, const json& e, const std::string& path) {
+Expansion ReadExpansion(ConfigReader& r, const json& e, const std::string& path) {
   Expansion x;
   x.id = r.String(e, "id", path);
   x.nameLocalizationKey = r.String(e, "nameLocalizationKey", path);
@@ -135,7 +79,7 @@ MiniGameInfo* GameCatalog::Find(const std::string& name) const {
 std::optional<GameCatalog> GameCatalog::Parse(const std::string& text, const std::string& fileName,
                                               std::string* error) {
   const json root = json::parse(text, nullptr, false);
-  Reader r{fileName, error};
+  ConfigReader r{fileName, error};
   if (root.is_discarded()) {
     r.Fail("game", "is not valid JSON");
     return std::nullopt;
@@ -165,10 +109,10 @@ std::optional<GameCatalog> GameCatalog::Parse(const std::string& text, const std
       info->descriptionLocalizationKey = r.String(k, "descriptionLocalizationKey", path);
       info->assetBundleNameRoot = r.String(k, "assetBundleNameRoot", path);
       info->databaseRoot = r.String(k, "databaseRoot", path);
-      info->moderationsFirstGame = r.Moderations(k, "moderationsFirstGame", path);
-      info->moderations = r.Moderations(k, "moderations", path);
+      info->moderationsFirstGame = Moderations(r, k, "moderationsFirstGame", path);
+      info->moderations = Moderations(r, k, "moderations", path);
       if (const json* t = r.Member(k, "moderationTutorial", path, false))
-        info->moderationTutorial = r.ReadModeration(*t, path + ".moderationTutorial");
+        info->moderationTutorial = ReadModeration(r, *t, path + ".moderationTutorial");
       if (r.ok && c.Find(info->name)) r.Fail(path + ".name", "\"" + info->name + "\" is used twice");
       c.kinds_.push_back(std::move(info));
     }
