@@ -15,7 +15,8 @@ function(spl_test_dir dir)
   string(REPLACE "/" "_" name "test_${rel}")
   add_executable(${name} ${sources})
   spl_warnings(${name})
-  target_link_libraries(${name} PRIVATE spl_app GTest::gtest_main GTest::gmock)
+  # cpp-httplib: the loopback HTTP(S) servers that tests talk to.
+  target_link_libraries(${name} PRIVATE spl_app GTest::gtest_main GTest::gmock PkgConfig::HTTPLIB)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     SPL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -27,7 +27,7 @@
 //   event           player, kind
 //   audio.clip      seq, address, start, length     a clip is scheduled
 //   music           action, clip
-//   http            method, url, status, ms         a request finished
+//   http            method, url, status, ms, bytes, error   a request finished
 //   bundle          name, action, bytes, hash       the bundle cache acts
 //   database        name, bytes                     a database left its bundle
 //   error           where, message
