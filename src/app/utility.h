@@ -113,10 +113,13 @@ class Utility {
   static void SetDatabaseFolder(std::string folder);
   static const std::string& DatabaseFolder();
 
-  // One random row of table `content` of `database` (a file name in the
-  // database folder) that matches `condition`, or none. The file is opened
-  // read-only. `error` receives the SQLite message when the file or the
-  // query is bad (then the result is none too).
+  // The path of `database` (a plain file name) in the database folder, or
+  // none with `error` set when the name holds a path.
+  static std::optional<std::string> DatabasePath(const std::string& database, std::string* error = nullptr);
+
+  // One random row of table `content` of `database` that matches
+  // `condition`, or none. The file is opened read-only. `error` receives the
+  // SQLite message when the file or the query is bad (the result is none).
   static std::optional<ContentRow> QueryRandomRow(const std::string& database, const SqlCondition& condition,
                                                   std::string* error = nullptr);
 

@@ -1,8 +1,12 @@
 #include "game/minigame_info.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <charconv>
+#include <unordered_set>
 
+#include "app/content_database.h"
 #include "app/utility.h"
+#include "engine/core/random.h"
 #include "engine/core/local_time.h"
 #include "game/block_list_store.h"
 
@@ -20,63 +24,66 @@ const char* QueryStepName(QueryStep step) {
   return "none";
 }
 
-SqlCondition BaseCondition(const std::string& now, const std::string& blockList) {
-  // The block list comes from the preference store: only whole numbers are
-  // taken from it, so it cannot add anything to the query.
-  std::string ids;
-  std::size_t pos = 0;
-  while (pos <= blockList.size()) {
-    std::size_t comma = blockList.find(',', pos);
-    if (comma == std::string::npos) comma = blockList.size();
-    const std::string entry = blockList.substr(pos, comma - pos);
-    char* endp = nullptr;
-    const long long id = std::strtoll(entry.c_str(), &endp, 10);
-    if (!entry.empty() && endp && *endp == '\0') ids = Utility::AddCommaSeperated(ids, id);
-    pos = comma + 1;
-  }
-  return {"(start IS NULL OR start = '' OR DATE(?) >= start) AND (end IS NULL OR end = '' OR DATE(?) <= end)"
-          " AND id NOT IN (" + ids + ")",
-          {now, now}};
-}
-
-SqlCondition PreferenceCondition(bool preferCurrent) {
-  if (preferCurrent) return {"((start IS NOT NULL AND start != '') OR (end IS NOT NULL AND end != ''))", {}};
-  return {"(start IS NULL OR start = '') AND (end IS NULL OR end = '')", {}};
-}
-
-SqlCondition CategoryCondition(const std::vector<std::string>& categoryBlockList) {
-  SqlCondition c{"category NOT IN (", {}};
-  for (std::size_t i = 0; i < categoryBlockList.size(); ++i) {
-    c.sql += i ? ",?" : "?";
-    c.params.emplace_back(categoryBlockList[i]);
-  }
-  c.sql += ")";
-  return c;
-}
-
 std::string MiniGameInfo::DescriptionLocalizationKey(const Expansion& selected) const {
   if (sceneName == "SeeIt" && selected.seeItVariant == SeeIt::Variant::Emoji) return "SeeIt.DescriptionEmoji";
   return descriptionLocalizationKey;
 }
 
+std::unordered_set<std::int64_t> ParseBlockList(const std::string& blockList) {
+  std::unordered_set<std::int64_t> ids;
+  std::size_t pos = 0;
+  while (pos < blockList.size()) {
+    std::size_t comma = blockList.find(',', pos);
+    if (comma == std::string::npos) comma = blockList.size();
+    std::int64_t id = 0;
+    const char* first = blockList.data() + pos;
+    const char* last = blockList.data() + comma;
+    auto [end, ec] = std::from_chars(first, last, id);
+    if (first != last && ec == std::errc() && end == last) ids.insert(id);  // anything else blocks nothing
+    pos = comma + 1;
+  }
+  return ids;
+}
+
 ContentChoice MiniGameInfo::ReadContentInternal(bool preferCurrent, const std::string& now,
                                                 const std::vector<std::string>& categoryBlockList) {
   ContentChoice choice;
-  const SqlCondition base = BaseCondition(now, BlockList);
-  const SqlCondition preferred = base.And(PreferenceCondition(preferCurrent));
-  auto attempt = [&](const SqlCondition& c, QueryStep step) {
-    choice.content = DoReadContent(c, &choice.error);
-    if (choice.content) choice.step = step;
-    return choice.content != nullptr || !choice.error.empty();
-  };
-  if (!categoryBlockList.empty() && attempt(preferred.And(CategoryCondition(categoryBlockList)), QueryStep::Category))
-    return choice;
-  if (attempt(preferred, QueryStep::Preference)) return choice;
-  // No question meets the date preference: the categories still count, so
-  // that a database without dated questions does not repeat categories.
-  if (!categoryBlockList.empty() && attempt(base.And(CategoryCondition(categoryBlockList)), QueryStep::Category))
-    return choice;
-  attempt(base, QueryStep::Base);
+  const auto path = Utility::DatabasePath(Database, &choice.error);
+  if (!path) return choice;
+  const auto* index = ContentDatabase::Index(*path, &choice.error);
+  if (!index) return choice;
+
+  // Every row whose date window holds today and that is not blocked gets a
+  // rank by the wishes it meets; the draw is uniform among the best-ranked.
+  const auto blocked = ParseBlockList(BlockList);
+  const bool useCategories = !categoryBlockList.empty();
+  int bestRank = 4;
+  std::vector<std::int64_t> best;
+  for (const auto& row : *index) {
+    if (!row.start.empty() && now < row.start) continue;
+    if (!row.end.empty() && now > row.end) continue;
+    if (blocked.count(row.id)) continue;
+    const bool dated = !row.start.empty() || !row.end.empty();
+    const bool metPreference = dated == preferCurrent;
+    const bool metCategories =
+        useCategories && std::find(categoryBlockList.begin(), categoryBlockList.end(), row.category) ==
+                             categoryBlockList.end();
+    const int rank = useCategories ? (metPreference && metCategories ? 0 : metPreference ? 1 : metCategories ? 2 : 3)
+                                   : (metPreference ? 1 : 3);
+    if (rank < bestRank) {
+      bestRank = rank;
+      best.clear();
+    }
+    if (rank == bestRank) best.push_back(row.id);
+  }
+  if (best.empty()) return choice;
+  const std::int64_t id = best[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(best.size())))];
+  auto row = ContentDatabase::RowById(*path, id, &choice.error);
+  if (!row) return choice;
+  choice.content = MakeContent(*row);
+  choice.step = bestRank == 0 || bestRank == 2 ? QueryStep::Category
+                : bestRank == 1                ? QueryStep::Preference
+                                               : QueryStep::Base;
   return choice;
 }
 
@@ -99,20 +106,11 @@ ContentChoice MiniGameInfo::ReadContent(bool preferCurrent, const std::vector<st
   return choice;
 }
 
-namespace {
-template <typename Record>
-MiniGameContentPtr Read(const std::string& database, const SqlCondition& conditions, std::string* error) {
-  auto record = Utility::ReadContent<Record>(database, conditions, error);
-  if (!record) return nullptr;
-  return std::make_shared<Record>(std::move(*record));
-}
-}  // namespace
-
-MiniGameContentPtr QuizInfo::DoReadContent(const SqlCondition& c, std::string* e) { return Read<QuizContent>(Database, c, e); }
-MiniGameContentPtr SeeItInfo::DoReadContent(const SqlCondition& c, std::string* e) { return Read<QuizContent>(Database, c, e); }
-MiniGameContentPtr OrderItInfo::DoReadContent(const SqlCondition& c, std::string* e) { return Read<OrderItContent>(Database, c, e); }
-MiniGameContentPtr EstimateItInfo::DoReadContent(const SqlCondition& c, std::string* e) { return Read<EstimateItContent>(Database, c, e); }
-MiniGameContentPtr PinItInfo::DoReadContent(const SqlCondition& c, std::string* e) { return Read<PinItContent>(Database, c, e); }
+MiniGameContentPtr QuizInfo::MakeContent(const ContentRow& r) const { return std::make_shared<QuizContent>(QuizContent::FromRow(r)); }
+MiniGameContentPtr SeeItInfo::MakeContent(const ContentRow& r) const { return std::make_shared<QuizContent>(QuizContent::FromRow(r)); }
+MiniGameContentPtr OrderItInfo::MakeContent(const ContentRow& r) const { return std::make_shared<OrderItContent>(OrderItContent::FromRow(r)); }
+MiniGameContentPtr EstimateItInfo::MakeContent(const ContentRow& r) const { return std::make_shared<EstimateItContent>(EstimateItContent::FromRow(r)); }
+MiniGameContentPtr PinItInfo::MakeContent(const ContentRow& r) const { return std::make_shared<PinItContent>(PinItContent::FromRow(r)); }
 
 std::unique_ptr<MiniGameInfo> MakeMiniGameInfo(const std::string& record) {
   if (record == "Quiz") return std::make_unique<QuizInfo>();

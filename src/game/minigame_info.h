@@ -8,15 +8,22 @@
 // game; when the database runs dry its block list is shortened and then
 // cleared.
 //
-// The cascade of one draw (date window and block list always hold):
+// The cascade of one draw (date window and block list always hold): the
+// valid rows are ranked by the wishes they meet and the draw is uniform
+// among the best-ranked, which is the same as trying in this order:
 //   1. preference + unused category   2. preference
 //   3. unused category                4. anything valid
+// The columns that decide are read once per database file and kept while
+// the file stays the same (app/content_database.h).
 #pragma once
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/sql_condition.h"
+#include <cstdint>
+#include <unordered_set>
+
+#include "app/content_row.h"
 #include "game/content.h"
 #include "game/expansion.h"
 
@@ -71,38 +78,37 @@ class MiniGameInfo {
   ContentChoice ReadContentInternal(bool preferCurrent, const std::string& now,
                                     const std::vector<std::string>& categoryBlockList);
 
-  // One query on the kind's database, mapped to its record kind.
-  virtual MiniGameContentPtr DoReadContent(const SqlCondition& conditions, std::string* error) = 0;
+  // The row mapped to the kind's record type.
+  virtual MiniGameContentPtr MakeContent(const ContentRow& row) const = 0;
 };
 
 class QuizInfo : public MiniGameInfo {
  public:
-  MiniGameContentPtr DoReadContent(const SqlCondition& conditions, std::string* error) override;
+  MiniGameContentPtr MakeContent(const ContentRow& row) const override;
 };
 class SeeItInfo : public MiniGameInfo {
  public:
-  MiniGameContentPtr DoReadContent(const SqlCondition& conditions, std::string* error) override;
+  MiniGameContentPtr MakeContent(const ContentRow& row) const override;
 };
 class OrderItInfo : public MiniGameInfo {
  public:
-  MiniGameContentPtr DoReadContent(const SqlCondition& conditions, std::string* error) override;
+  MiniGameContentPtr MakeContent(const ContentRow& row) const override;
 };
 class EstimateItInfo : public MiniGameInfo {
  public:
-  MiniGameContentPtr DoReadContent(const SqlCondition& conditions, std::string* error) override;
+  MiniGameContentPtr MakeContent(const ContentRow& row) const override;
 };
 class PinItInfo : public MiniGameInfo {
  public:
-  MiniGameContentPtr DoReadContent(const SqlCondition& conditions, std::string* error) override;
+  MiniGameContentPtr MakeContent(const ContentRow& row) const override;
 };
 
 // The record class a kind reads, by the configuration's "record" field
 // ("Quiz", "SeeIt", "OrderIt", "EstimateIt", "PinIt"); null when unknown.
 std::unique_ptr<MiniGameInfo> MakeMiniGameInfo(const std::string& record);
 
-// Conditions of the cascade, exposed for tests and the extra question.
-SqlCondition BaseCondition(const std::string& now, const std::string& blockList);
-SqlCondition PreferenceCondition(bool preferCurrent);
-SqlCondition CategoryCondition(const std::vector<std::string>& categoryBlockList);
+// The ids of a comma-separated block list; entries that are not whole
+// numbers block nothing.
+std::unordered_set<std::int64_t> ParseBlockList(const std::string& blockList);
 
 }  // namespace spl
