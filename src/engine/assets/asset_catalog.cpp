@@ -1,9 +1,8 @@
 #include "engine/assets/asset_catalog.h"
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace engine {
 namespace {

@@ -52,7 +52,9 @@ class AssetCatalog {
 
   // The file of `address` (root / relative path); empty if unknown.
   std::optional<std::filesystem::path> Resolve(std::string_view address) const;
-  bool Contains(std::string_view address) const { return entries_.count(std::string(address)) != 0; }
+  bool Contains(std::string_view address) const {
+    return entries_.count(std::string(address)) != 0;
+  }
   std::size_t Size() const { return entries_.size(); }
   const std::filesystem::path& Root() const { return root_; }
 

@@ -71,7 +71,9 @@ class AssetReferenceT {
     return op;
   }
   // The load held (invalid before a successful LoadAsync and after release).
-  AsyncOperationHandle<T> OperationHandle() const { return shared_ ? shared_->op : AsyncOperationHandle<T>(); }
+  AsyncOperationHandle<T> OperationHandle() const {
+    return shared_ ? shared_->op : AsyncOperationHandle<T>();
+  }
   // The loaded asset, or null.
   std::shared_ptr<const T> Asset() const { return OperationHandle().Result(); }
   bool IsDone() const { return OperationHandle().IsDone(); }

@@ -39,7 +39,9 @@ class AsyncOperationHandle {
 
   bool IsValid() const { return state_ != nullptr; }
   bool IsDone() const { return state_ && state_->status != AsyncOperationStatus::None; }
-  AsyncOperationStatus Status() const { return state_ ? state_->status : AsyncOperationStatus::None; }
+  AsyncOperationStatus Status() const {
+    return state_ ? state_->status : AsyncOperationStatus::None;
+  }
   bool Succeeded() const { return Status() == AsyncOperationStatus::Succeeded; }
   // The loaded asset; null unless succeeded.
   std::shared_ptr<const T> Result() const { return state_ ? state_->result : nullptr; }

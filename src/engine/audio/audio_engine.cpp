@@ -123,7 +123,7 @@ bool AudioEngine::AddParameter(const std::string& name, const std::string& group
   c.type = detail::MixCommand::SetParameter;
   c.index = index;
   c.value = DbToGain(db);
-  c.immediate = true;
+  c.flag = true;
   mixer_->Send(std::move(c));
   g->second.mask |= std::uint64_t{1} << index;
   DefineGroup(g->second);

@@ -13,12 +13,13 @@ std::int64_t ToFrame(double seconds) {
   if (!std::isfinite(seconds)) return seconds > 0 ? detail::kNever : 0;
   return static_cast<std::int64_t>(std::llround(seconds * kMixerRate));
 }
+float ClampVolume(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 }  // namespace
 
 AudioSource::AudioSource(const AudioSourceTemplate& from, AudioEngine* engine)
     : engine_(engine),
       clip_(from.clip),
-      volume_(std::clamp(from.volume, 0.0f, 1.0f)),
+      volume_(ClampVolume(from.volume)),
       loop_(from.loop),
       group_(from.group) {
   if (!engine_) return;
@@ -56,7 +57,7 @@ void AudioSource::SendPlayState(int type, ClipPtr clip, std::int64_t frame, floa
 }
 
 void AudioSource::SetVolume(float volume) {
-  volume = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+  volume = ClampVolume(volume);
   if (volume == volume_) return;
   volume_ = volume;
   if (auto mixer = Live()) {
@@ -75,7 +76,7 @@ void AudioSource::SetLoop(bool loop) {
     detail::MixCommand c;
     c.type = detail::MixCommand::SetLoop;
     c.source = state_;
-    c.index = loop ? 1 : 0;
+    c.flag = loop;
     mixer->Send(std::move(c));
   }
 }
@@ -104,8 +105,7 @@ void AudioSource::PlayScheduled(double dspTime, std::optional<std::int64_t> sequ
   if (!clip_ || !mixer) return;
   const std::int64_t frame = std::max<std::int64_t>(0, ToFrame(dspTime));
   if (Trace::IsOn()) {
-    const double start =
-        static_cast<double>(std::max(frame, mixer->RenderedFrames())) / kMixerRate;
+    const double start = static_cast<double>(std::max(frame, mixer->RenderedFrames())) / kMixerRate;
     Trace::Emit("audio.clip", {{"seq", sequence ? nlohmann::json(*sequence) : nlohmann::json()},
                                {"address", clip_->Name()},
                                {"start", start},
@@ -134,7 +134,8 @@ void AudioSource::Stop() { SendPlayState(detail::MixCommand::Stop, nullptr, -1, 
 
 bool AudioSource::IsPlaying() const {
   if (!Live()) return false;
-  if (state_->appliedSerial.load(std::memory_order_acquire) != sentSerial_) return predictedPlaying_;
+  if (state_->appliedSerial.load(std::memory_order_acquire) != sentSerial_)
+    return predictedPlaying_;
   return state_->playing.load(std::memory_order_relaxed);
 }
 

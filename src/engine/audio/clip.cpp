@@ -64,7 +64,8 @@ ClipLoad Clip::Load(const std::filesystem::path& path, std::string name) {
   if (name.empty()) name = path.filename().string();
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) return {nullptr, name + ": cannot decode " + path.string() + " (" + sf_strerror(nullptr) + ")"};
+  if (!file)
+    return {nullptr, name + ": cannot decode " + path.string() + " (" + sf_strerror(nullptr) + ")"};
   return DecodeOpen(file, info, std::move(name));
 }
 

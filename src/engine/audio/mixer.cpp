@@ -1,6 +1,7 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace engine::detail {
@@ -21,8 +22,7 @@ inline void Advance(float& gain, float target, float step, int& left, int n) {
 }
 }  // namespace
 
-Mixer::Mixer()
-    : commands_(kCommandCapacity), garbage_(kGarbageCapacity), voices_(kMaxVoices) {
+Mixer::Mixer() : commands_(kCommandCapacity), garbage_(kGarbageCapacity), voices_(kMaxVoices) {
   active_.reserve(kMaxVoices);
   free_.reserve(kMaxVoices);
   unsent_.reserve(kMaxVoices * 2);
@@ -45,7 +45,7 @@ SourceState* Mixer::CreateSource(int group, float volume, bool loop) {
   c.source = s;
   c.index = group;
   c.value = volume;
-  c.parent = loop ? 1 : 0;
+  c.flag = loop;
   Send(std::move(c));
   return s;
 }
@@ -147,15 +147,17 @@ void Mixer::Apply(MixCommand& c) {
     case MixCommand::AddSource:
       s->group = std::clamp(c.index, 0, kMaxGroups - 1);
       s->gain = s->target = c.value;
-      s->loop = c.parent == 1;
+      s->loop = c.flag;
       s->next = sources_;
       if (sources_) sources_->prev = s;
       sources_ = s;
       break;
     case MixCommand::RemoveSource:
       KillVoicesOf(s, false);
-      if (s->prev) s->prev->next = s->next;
-      else sources_ = s->next;
+      if (s->prev)
+        s->prev->next = s->next;
+      else
+        sources_ = s->next;
       if (s->next) s->next->prev = s->prev;
       Release({nullptr, s});
       return;  // the state belongs to the main thread again: publish nothing
@@ -180,7 +182,7 @@ void Mixer::Apply(MixCommand& c) {
       }
       break;
     case MixCommand::SetLoop:
-      s->loop = c.index != 0;
+      s->loop = c.flag;
       break;
     case MixCommand::SetEnd:
       if (s->main) s->main->end = std::max(c.frame, now_);
@@ -201,7 +203,7 @@ void Mixer::Apply(MixCommand& c) {
     case MixCommand::SetParameter: {
       Parameter& p = params_[std::clamp(c.index, 0, kMaxParameters - 1)];
       p.target = c.value;
-      if (c.immediate) {
+      if (c.flag) {
         p.gain = c.value;
         p.rampLeft = 0;
       } else {
@@ -249,7 +251,7 @@ void Mixer::RenderBlock(float* out, int n) {
       b = groups_[g.parent].g1;
     }
     for (std::uint64_t m = g.mask; m; m &= m - 1) {
-      const Parameter& p = params_[__builtin_ctzll(m)];
+      const Parameter& p = params_[std::countr_zero(m)];
       a *= p.g0;
       b *= p.g1;
     }

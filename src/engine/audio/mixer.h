@@ -73,28 +73,39 @@ struct SourceState {
 struct Voice {
   SourceState* source = nullptr;
   ClipPtr clip;
-  std::int64_t pos = 0;          // next frame of the clip
-  std::int64_t start = 0;        // mixer frame of the clip's first frame
-  std::int64_t end = kNever;     // mixer frame at which it stops
-  float gain = 1;                // one-shot volume scale
+  std::int64_t pos = 0;       // next frame of the clip
+  std::int64_t start = 0;     // mixer frame of the clip's first frame
+  std::int64_t end = kNever;  // mixer frame at which it stops
+  float gain = 1;             // one-shot volume scale
   bool isMain = false;
 };
 
 struct MixCommand {
   enum Type : std::uint8_t {
-    None, AddSource, RemoveSource, Play, PlayOneShot, Stop, SetVolume, SetLoop, SetEnd, Seek,
-    SetGroup, DefineGroup, SetParameter
+    None,
+    AddSource,
+    RemoveSource,
+    Play,
+    PlayOneShot,
+    Stop,
+    SetVolume,
+    SetLoop,
+    SetEnd,
+    Seek,
+    SetGroup,
+    DefineGroup,
+    SetParameter
   };
   Type type = None;
   SourceState* source = nullptr;
   ClipPtr clip;
   std::int64_t frame = -1;   // Play: start frame (-1 = now); SetEnd; Seek
   float value = 0;           // volume, one-shot scale, parameter gain
-  int index = 0;             // group or parameter index; SetLoop: 0/1
+  int index = 0;             // AddSource, SetGroup, DefineGroup: group; SetParameter: parameter
   int parent = -1;           // DefineGroup: parent group (-1 = none)
   std::uint64_t mask = 0;    // DefineGroup: parameters that scale the group
-  std::uint32_t serial = 0;  // play/stop commands
-  bool immediate = false;    // SetParameter: jump instead of ramping
+  std::uint32_t serial = 0;  // play/stop commands (0 = none)
+  bool flag = false;         // AddSource, SetLoop: loop; SetParameter: jump instead of ramping
 };
 
 // What the renderer hands back to the main thread to free.

@@ -108,9 +108,13 @@ TEST_F(Pumped, ClipsScheduledBackToBackStartAtTheirExactSamples) {
   EXPECT_EQ(Onset(wav.samples, startA + a->Frames(), thr), startB + Onset(bS, 0, thr));
   // Sample for sample: silence, clip a, the gap, clip b, silence.
   for (std::int64_t i = 0; i < a->Frames() * 2; ++i)
-    ASSERT_EQ(wav.samples[static_cast<std::size_t>(startA * 2 + i)], aS[static_cast<std::size_t>(i)]) << i;
+    ASSERT_EQ(wav.samples[static_cast<std::size_t>(startA * 2 + i)],
+              aS[static_cast<std::size_t>(i)])
+        << i;
   for (std::int64_t i = 0; i < b->Frames() * 2; ++i)
-    ASSERT_EQ(wav.samples[static_cast<std::size_t>(startB * 2 + i)], bS[static_cast<std::size_t>(i)]) << i;
+    ASSERT_EQ(wav.samples[static_cast<std::size_t>(startB * 2 + i)],
+              bS[static_cast<std::size_t>(i)])
+        << i;
   EXPECT_TRUE(SilentBetween(0, startA));
   EXPECT_TRUE(SilentBetween(startA + a->Frames(), startB));
   EXPECT_TRUE(SilentBetween(startB + b->Frames(), CapturedEnd()));
@@ -149,7 +153,8 @@ TEST_F(Pumped, OneShotsOverlapWhilePlayRestarts) {
   const std::int64_t s1 = audio.DspFrames();
   music.Play();
   RunFor(a->Length() + 0.1);
-  for (std::int64_t f = s1; f < s1 + a->Frames(); ++f) ASSERT_EQ(At(f), a->Samples()[(f - s1) * 2]) << f;
+  for (std::int64_t f = s1; f < s1 + a->Frames(); ++f)
+    ASSERT_EQ(At(f), a->Samples()[(f - s1) * 2]) << f;
   EXPECT_TRUE(SilentBetween(s1 + a->Frames(), CapturedEnd()));
   EXPECT_EQ(At(s0 + 100), a->Samples()[200]);
 }
@@ -182,7 +187,8 @@ TEST(AudioMixer, LevelsInDecibelsMultiplyAlongGroups) {
     ASSERT_TRUE(audio.AddGroup("Voice"));
     ASSERT_TRUE(audio.AddParameter("VoiceVolume", "Voice"));
     for (const auto& [param, db] : c.levels) ASSERT_TRUE(audio.SetFloat(param, db));
-    EXPECT_FLOAT_EQ(*audio.GetFloat(c.levels.back().first), std::max(c.levels.back().second, -80.0f));
+    EXPECT_FLOAT_EQ(*audio.GetFloat(c.levels.back().first),
+                    std::max(c.levels.back().second, -80.0f));
     audio.Pump(0.05);  // past the 10 ms ramp
     AudioSource s({.clip = dc, .volume = c.volume, .group = c.group});
     ASSERT_TRUE(audio.StartCapture());
@@ -344,7 +350,8 @@ TEST(AudioDevice, WithoutADeviceTheEngineRunsPumpedAndSaysSoOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   int warnings = 0;
   Log::SetQuiet(true);
-  Log::SetCapture([&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
+  Log::SetCapture(
+      [&](LogLevel level, std::string_view) { warnings += level == LogLevel::Warning; });
   {
     AudioEngine audio({.mode = AudioMode::Device});
     EXPECT_FALSE(audio.HasDevice());
@@ -361,7 +368,9 @@ TEST(AudioDevice, WithoutADeviceTheEngineRunsPumpedAndSaysSoOnce) {
   }
   Log::SetCapture(nullptr);
   Log::SetQuiet(false);
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
   EXPECT_EQ(warnings, 1);
 }

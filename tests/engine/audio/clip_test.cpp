@@ -22,7 +22,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
 }  // namespace
 
 TEST(Clip, Mp3DecodesToTheFramesOfItsWavAndConvertsTo48k) {
-  for (const auto& [name, text] : {std::pair{"hallo", "Hallo"}, {"morgen", "Guten Morgen, liebe Spieler"}}) {
+  for (const auto& [name, text] :
+       {std::pair{"hallo", "Hallo"}, {"morgen", "Guten Morgen, liebe Spieler"}}) {
     SCOPED_TRACE(name);
     const auto mp3 = VoiceFiles::Get().Make(name, text);
     ASSERT_FALSE(mp3.empty()) << "espeak-ng or lame failed";
@@ -53,7 +54,8 @@ TEST(Clip, Mp3DecodesToTheFramesOfItsWavAndConvertsTo48k) {
     ClipLoad m = Clip::FromMemory(bytes, "memory");
     ASSERT_TRUE(m) << m.error;
     ASSERT_EQ(m.clip->Frames(), c.Frames());
-    EXPECT_TRUE(std::equal(c.SampleSpan().begin(), c.SampleSpan().end(), m.clip->SampleSpan().begin()));
+    EXPECT_TRUE(
+        std::equal(c.SampleSpan().begin(), c.SampleSpan().end(), m.clip->SampleSpan().begin()));
   }
 }
 
@@ -89,17 +91,21 @@ TEST(Resample, KeepsASineAndDcAcrossRates) {
     int from, to;
     double freq;
   };
-  for (const Case& k : {Case{22050, 48000, 1000}, Case{44100, 48000, 3000}, Case{96000, 48000, 440}}) {
+  for (const Case& k : {Case{22050, 48000, 1000}, Case{44100, 48000, 3000}, Case{96000, 48000, 440},
+                        Case{22051, 48000, 2000}}) {
     SCOPED_TRACE(std::to_string(k.from) + "->" + std::to_string(k.to));
     const int n = k.from / 2;  // half a second
     std::vector<float> in(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) in[static_cast<std::size_t>(i)] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * k.freq * i / k.from));
+    for (int i = 0; i < n; ++i)
+      in[static_cast<std::size_t>(i)] =
+          static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * k.freq * i / k.from));
     const auto out = Resample(in, 1, k.from, k.to);
     ASSERT_EQ(static_cast<std::int64_t>(out.size()), ResampledFrames(n, k.from, k.to));
     double worst = 0;
     // Away from the edges, where the input is cut off.
     for (std::size_t j = out.size() / 10; j < out.size() * 9 / 10; ++j) {
-      const double want = 0.5 * std::sin(2 * std::numbers::pi * k.freq * static_cast<double>(j) / k.to);
+      const double want =
+          0.5 * std::sin(2 * std::numbers::pi * k.freq * static_cast<double>(j) / k.to);
       worst = std::max(worst, std::fabs(out[j] - want));
     }
     EXPECT_LT(worst, 2e-3);
