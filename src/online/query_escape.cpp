@@ -1,48 +1,23 @@
 #include "online/query_escape.h"
 
+#include "engine/net/url.h"
+
 namespace spl {
 
 std::string EscapeQueryValue(std::string_view value) {
-  static constexpr std::string_view special = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(value.size());
-  for (char ch : value) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b == ' ') {
-      out += '+';
-    } else if (b < 0x20 || b > 0x7E || special.find(ch) != std::string_view::npos) {
-      out += '%';
-      out += hex[b >> 4];
-      out += hex[b & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
+  // Printable ASCII stays, except the 25 characters the server reads as
+  // syntax; a space becomes "+"; all other bytes "%xx" in lower case.
+  static const engine::EscapeSet set = [] {
+    engine::EscapeSet s;
+    s.KeepRange(0x21, 0x7E).Encode("@&;:<>=?\"'/\\!#%+$,{}|^[]`").SpaceAsPlus().LowerCaseHex();
+    return s;
+  }();
+  return engine::PercentEncode(value, set);
 }
 
-std::string MaskQueryParameter(std::string url, std::string_view name) {
-  const std::size_t query = url.find('?');
-  if (query == std::string::npos) return url;
-  std::size_t pos = query;
-  while (pos < url.size()) {
-    const std::size_t start = pos + 1;  // just after '?' or '&'
-    std::size_t end = url.find('&', start);
-    if (end == std::string::npos) end = url.size();
-    const std::size_t eq = url.find('=', start);
-    if (eq != std::string::npos && eq < end && std::string_view(url).substr(start, eq - start) == name) {
-      url.replace(eq + 1, end - eq - 1, "***");
-      end = eq + 4;
-    }
-    pos = end;
-  }
-  return url;
-}
-
-std::string MaskSecretsInUrl(std::string url) {
-  for (std::string_view n : {"password", "password_new", "createdPassword"}) url = MaskQueryParameter(std::move(url), n);
-  return url;
+std::string MaskSecretsInUrl(const std::string& url) {
+  // Session ids are secrets too: they never reach a log line either.
+  return engine::MaskUrlSecrets(url);
 }
 
 std::string MaskJsonMember(std::string text, std::string_view name) {

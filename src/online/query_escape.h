@@ -11,12 +11,9 @@ namespace spl {
 
 std::string EscapeQueryValue(std::string_view value);
 
-// The value of query parameter `name` in `url` replaced by "***" (every
-// occurrence); the url unchanged when it has none.
-std::string MaskQueryParameter(std::string url, std::string_view name);
-// Every password-like query value of a request address masked
-// ("password", "password_new", "createdPassword").
-std::string MaskSecretsInUrl(std::string url);
+// Every secret query value of a request address masked ("password",
+// "password_new", "createdPassword", and the session id "sid").
+std::string MaskSecretsInUrl(const std::string& url);
 // The value of a JSON member `"name": "..."` in a reply text masked.
 std::string MaskJsonMember(std::string text, std::string_view name);
 

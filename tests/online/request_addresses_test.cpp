@@ -43,7 +43,7 @@ TEST(ServerCalls, AddressesAsTheServerExpectsThem) {
 
 TEST(ServerCalls, SecretsAreMaskedInLogLines) {
   const std::string url = calls::ChangePassword("http://h/api", "sid9", "alt&1", "neu");
-  EXPECT_EQ(MaskSecretsInUrl(url), "http://h/api/ChangePassword.php?sid=sid9&password=***&password_new=***");
+  EXPECT_EQ(MaskSecretsInUrl(url), "http://h/api/ChangePassword.php?sid=***&password=***&password_new=***");
   EXPECT_EQ(MaskSecretsInUrl("http://h/api.json"), "http://h/api.json");
   EXPECT_EQ(MaskJsonMember(R"({"login":{"createdPassword":"Xy\"z9","error_code":0}})", "createdPassword"),
             R"({"login":{"createdPassword":"***","error_code":0}})");
