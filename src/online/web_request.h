@@ -1,0 +1,51 @@
+// web_request.h — one call to the game server.
+//
+//   WebRequest request;
+//   co_await request.Get(url, /*restartOnSessionTimeout=*/false);
+//   if (!request.Result()) ...                       // no reply, HTTP error or no JSON
+//   if (request.GetChildErrorCode("login") == 0) ... // success of the action
+//
+// Every call is logged ("Request: ", "Request body data: ", "Result: ") with
+// passwords and session ids masked. A top-level "error_code" of -1 means the
+// session expired: the app restarts at its first scene when the call asks
+// for it, else the user's session id is cleared. One object per call.
+#pragma once
+#include <climits>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/task.h"
+#include "engine/net/http_request.h"
+
+namespace spl {
+
+class WebRequest {
+ public:
+  // Stands for "no error code": no reply, no child object, no or an empty
+  // "error_code".
+  static constexpr int MISSING_ERROR_CODE = INT_MIN;
+
+  engine::Task<> Get(std::string url, bool restartOnSessionTimeout);
+  engine::Task<> Put(std::string url, std::string bodyData, bool restartOnSessionTimeout);
+
+  // The parsed reply, or null.
+  const nlohmann::json* Result() const { return result_ ? &*result_ : nullptr; }
+  int BaseErrorCode() const;
+  int GetChildErrorCode(const std::string& childNodeName) const;
+
+  // Time-out of every call, in seconds (`webRequestTimeout`).
+  static void SetTimeout(int seconds) { timeout_ = seconds; }
+
+  // Reads "error_code" of a JSON object with the marker rules above.
+  static int ErrorCodeOf(const nlohmann::json* node);
+
+ private:
+  engine::Task<> Send(engine::HttpRequest request, std::string url, bool restartOnSessionTimeout);
+
+  std::optional<nlohmann::json> result_;
+  static inline int timeout_ = 10;
+};
+
+}  // namespace spl
