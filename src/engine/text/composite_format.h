@@ -12,7 +12,7 @@
 //              At most 10000 either way.
 //   format     how a number is written, in the German culture (german.h);
 //              the letter may be upper or lower case, digits are 0..99:
-//                (none), G   the general form: 12345, 3,14
+//                (none), G   the general form: 12345, 3,14 (G takes no digits)
 //                F<n>        fixed-point, n decimals (default 2): 3,14
 //                N<n>        grouped, n decimals (default 2): 12.345,68
 //                D<n>        integers only, zero-padded to n digits: 007

@@ -121,7 +121,7 @@ std::string GermanCulture::FormatGeneral(double value) {
   std::snprintf(digits, sizeof digits, "%.14e", value);
   const char* e = std::strchr(digits, 'e');
   const int exponent = e ? std::atoi(e + 1) : 0;
-  if (exponent >= 15 || exponent < -5) return Run(Cache().scientific, value);
+  if (exponent >= 15 || exponent <= -5) return Run(Cache().scientific, value);
   return Run(Cache().general, value);
 }
 

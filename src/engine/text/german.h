@@ -41,8 +41,8 @@ class GermanCulture {
   // The general form a value takes without a format ("G", as in "{0}"):
   // integers as plain digits ("-12345"); doubles with up to 15 significant
   // digits and no grouping ("0,3" for 0.1 + 0.2, "3" for 3.0), in scientific
-  // notation when the decimal exponent is 15 or more, or below -5 ("1E+15",
-  // "1,5E-07"), as .NET writes them.
+  // notation when the decimal exponent is 15 or more, or -5 or less ("1E+15",
+  // "1E-05", "1,5E-07"; but "0,0001"), as .NET writes them.
   static std::string FormatGeneral(double value);
   static std::string FormatGeneral(std::int64_t value);
 

@@ -7,6 +7,18 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
+// First position at or after `pos` holding `a`, CR or LF; `text.size()` if none.
+std::size_t FindStop(std::string_view text, std::size_t pos, char a) {
+  const char* p = text.data();
+  const std::size_t n = text.size();
+  while (pos < n) {
+    const char c = p[pos];
+    if (c == a || c == '\n' || c == '\r') return pos;
+    ++pos;
+  }
+  return n;
+}
+
 }  // namespace
 
 TableReader::TableReader(std::string_view text) : text_(text) {
@@ -29,8 +41,7 @@ void TableReader::ReadField(std::string& field) {
     bool closed = false;
     while (pos_ < n) {
       // Copy the plain run up to the next character that needs a decision.
-      std::size_t stop = text_.find_first_of("\"\r\n", pos_);
-      if (stop == std::string_view::npos) stop = n;
+      std::size_t stop = FindStop(text_, pos_, '"');
       field.append(text_.substr(pos_, stop - pos_));
       pos_ = stop;
       if (pos_ >= n) break;
@@ -50,8 +61,7 @@ void TableReader::ReadField(std::string& field) {
     if (!closed && unclosedQuoteLine_ == 0) unclosedQuoteLine_ = openLine;
   }
   // An unquoted field, or what follows a closing quote: as it stands.
-  std::size_t stop = text_.find_first_of(";\r\n", pos_);
-  if (stop == std::string_view::npos) stop = n;
+  std::size_t stop = FindStop(text_, pos_, ';');
   field.append(text_.substr(pos_, stop - pos_));
   pos_ = stop;
 }
@@ -65,7 +75,14 @@ bool TableReader::Next(std::vector<std::string>& fields) {
   recordLine_ = line_;
   std::size_t count = 0;
   for (;;) {
-    if (count == fields.size()) fields.emplace_back();
+    if (count == fields.size()) {
+      if (spare_.empty()) {
+        fields.emplace_back();
+      } else {
+        fields.push_back(std::move(spare_.back()));
+        spare_.pop_back();
+      }
+    }
     ReadField(fields[count++]);
     if (pos_ < text_.size() && text_[pos_] == ';') {
       ++pos_;  // another field follows, if only an empty one at the line end
@@ -74,7 +91,10 @@ bool TableReader::Next(std::vector<std::string>& fields) {
     SkipLineBreak();
     break;
   }
-  fields.resize(count);
+  while (fields.size() > count) {  // keep the surplus strings' storage for later records
+    spare_.push_back(std::move(fields.back()));
+    fields.pop_back();
+  }
   return true;
 }
 
@@ -82,6 +102,7 @@ Table ReadTable(std::string_view text) {
   Table table;
   TableReader reader(text);
   std::vector<std::string> fields;
+  // Copies are sized to fit, and the reader keeps its own buffers for reuse.
   while (reader.Next(fields)) table.rows.push_back(fields);
   table.unclosedQuoteLine = reader.UnclosedQuoteLine();
   return table;
@@ -94,7 +115,7 @@ KeyedTextsResult ReadKeyedTexts(std::string_view text,
   std::vector<std::string> fields;
   while (reader.Next(fields)) {
     if (fields.size() < 2 || fields[1].empty()) continue;
-    texts.insert_or_assign(fields[0], fields[1]);
+    texts.insert_or_assign(std::move(fields[0]), std::move(fields[1]));
     ++result.stored;
   }
   result.unclosedQuoteLine = reader.UnclosedQuoteLine();

@@ -57,6 +57,7 @@ class TableReader {
   void SkipLineBreak();
 
   std::string_view text_;
+  std::vector<std::string> spare_;  // strings of longer earlier records, for reuse
   std::size_t pos_ = 0;
   std::size_t line_ = 1;
   std::size_t recordLine_ = 0;

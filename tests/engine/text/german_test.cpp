@@ -54,7 +54,7 @@ TEST(GermanCulture, GeneralFormOfDoubles) {
   const std::pair<double, const char*> cases[] = {
       {0.1 + 0.2, "0,3"},     {3.0, "3"},          {-123.456, "-123,456"},
       {1.0 / 3, "0,333333333333333"},               {123456789012345.0, "123456789012345"},
-      {1e15, "1E+15"},        {1.5e-7, "1,5E-07"}, {0.0001, "0,0001"},
+      {1e15, "1E+15"},        {1.5e-7, "1,5E-07"}, {0.0001, "0,0001"}, {0.00001, "1E-05"}, {-2.5e20, "-2,5E+20"},
       {999999999999999.9, "1E+15"},                 {0.0, "0"},
   };
   for (auto [value, text] : cases) EXPECT_EQ(GermanCulture::FormatGeneral(value), text) << value;
