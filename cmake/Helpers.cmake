@@ -1,6 +1,8 @@
 # Warnings for the project's own code: on, and kept clean.
 function(spl_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  # -Wshadow=local is GCC's; clang (the fuzz build) does not know it.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
     -Wno-missing-field-initializers)
 endfunction()
 
