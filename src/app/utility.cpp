@@ -1,10 +1,9 @@
 #include "app/utility.h"
 
 #include "app/content_database.h"
+#include "engine/text/german.h"
 
 #include <sqlite3.h>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include <cmath>
 
@@ -56,6 +55,7 @@ std::string Utility::ShortenBlockList(const std::string& blockList, int count) {
 
 std::string Utility::ToUpperCustom(const std::string& s) {
   std::string replaced;
+  replaced.reserve(s.size());
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s.compare(i, 2, "\xC3\x9F") == 0) {  // ß
       replaced += "ss";
@@ -64,11 +64,7 @@ std::string Utility::ToUpperCustom(const std::string& s) {
       replaced += s[i];
     }
   }
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(replaced);
-  u.toUpper(icu::Locale::getGerman());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  return engine::GermanCulture::ToUpper(replaced);
 }
 
 bool Utility::IsValidEmailAddress(const std::string& s) {
