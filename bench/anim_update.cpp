@@ -1,5 +1,6 @@
 // Per-frame cost of the animation service: an idle update, 200 running
-// tweens, and 200 tweens inside 20 looping sequences. A counting global
+// looping tweens, 200 running one-shot tweens, and 200 tweens inside 20
+// looping sequences. A counting global
 // operator new reports whether a steady-state update allocates
 // ("allocs/update" must be 0).
 #include <benchmark/benchmark.h>
@@ -86,6 +87,25 @@ void BM_Update200Tweens(benchmark::State& state) {
   Fresh();
 }
 BENCHMARK(BM_Update200Tweens);
+
+// One-shot fades and moves, as screens use them (long enough to stay running).
+void BM_Update200OneShotTweens(benchmark::State& state) {
+  Fresh();
+  std::vector<Target> targets(200);
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    Target& t = targets[i];
+    if (i % 2 == 0) {
+      Tweens::To([&t] { return t.alpha; }, [&t](float a) { t.alpha = a; }, 0.0f, 1e6).SetTarget(&t, 0);
+    } else {
+      Tweens::To([&t] { return t.position; }, [&t](Vec2 p) { t.position = p; }, Vec2{100, 200}, 1e6)
+          .SetTarget(&t, 1)
+          .SetEase(Ease::OutBack);
+    }
+  }
+  Measure(state);
+  Fresh();
+}
+BENCHMARK(BM_Update200OneShotTweens);
 
 void BM_Update20SequencesOf10(benchmark::State& state) {
   Fresh();

@@ -13,9 +13,9 @@
 //
 // Settings return the handle, so they chain. They are meant to be set
 // before the animation plays; most of them may also change while it plays.
-// Settings that belong to the top level (pause, active query, unscaled time,
-// auto-kill, owner-less control calls) are ignored on an item of a sequence:
-// control the sequence instead.
+// What belongs to the top level (SetActiveQuery, SetUnscaled, SetAutoKill,
+// and the calls Pause, Play, Restart, Complete) is ignored on an item of a
+// sequence: control the sequence instead.
 //
 // Timing
 //   SetDelay(s)          waits s seconds before it starts (and fires OnStart).
@@ -27,7 +27,8 @@
 //   SetTimeScale(s)      plays s times as fast (s <= 0 stops a top-level
 //                        animation; on an item it counts as 1). On an item
 //                        of a sequence it also stretches the item's place in
-//                        the timeline: set it before adding the item.
+//                        the timeline (what follows an appended item is placed
+//                        by the length it had when it was appended).
 //   SetUnscaled()        top level: advances with unscaled time, so it goes
 //                        on at the normal speed when the game is slowed or
 //                        paused through Time::SetTimeScale.
@@ -43,12 +44,16 @@
 // Keys and lifetime
 //   SetTarget(t, prop)   t: what is animated (any address, for example a
 //                        node); prop: which of its properties (your ids, >= 0;
-//                        NO_PROPERTY for none). When an animation starts
-//                        playing, every older animation of the same target
-//                        and property that has not completed is killed, also
-//                        inside other sequences (there only that item dies).
-//                        Items of the same sequence never replace each
-//                        other. Tweens::Kill(t) kills every animation of t.
+//                        NO_PROPERTY for none). When a top-level animation
+//                        is taken up by its first update, it kills every
+//                        older animation (created or restarted before it)
+//                        of a target and property that any of its tweens
+//                        animates, unless that one has completed; inside
+//                        another sequence only that item dies. Items of the
+//                        same sequence never replace each other, and a
+//                        sequence replaces when it begins, not when its item
+//                        is reached. Tweens::Kill(t) kills every animation
+//                        of t, completed or not.
 //   SetOwner(o)          o: a scene or screen (or a TweenOwner); all of its
 //                        animations die with Tweens::KillOwner(o).
 //   SetActiveQuery(q)    top level: while q() returns false the animation
@@ -77,8 +82,9 @@
 //                        OnComplete) in timeline order and then ends. An
 //                        endless animation ends after its current loop.
 //   Kill(complete)       ends it now, without callbacks; with complete =
-//                        true it completes first. Killing an item of a
-//                        sequence leaves the property where it is and the
+//                        true it completes first (an item of a sequence
+//                        killed from its own callback just dies). Killing an
+//                        item leaves the property where it is and the
 //                        sequence's timing as it was.
 //
 // Waiting

@@ -27,6 +27,11 @@ void LoopAt(const TweenNode& n, double x, std::int64_t& loop, double& within) {
     return;
   }
   const std::int64_t count = LoopCount(n);
+  if (count == 1) {  // the usual case, without a division
+    loop = 0;
+    within = std::clamp(x, 0.0, n.duration);
+    return;
+  }
   const double k = std::floor((x + TIME_EPSILON) / n.duration);
   if (count >= 0 && k >= static_cast<double>(count)) {
     loop = count - 1;

@@ -30,9 +30,11 @@ struct Registry {
   Ease defaultEase = Ease::OutQuad;
 };
 
+// Never destroyed: owners and nodes that die during static destruction may
+// still kill their tweens.
 Registry& Reg() {
-  static Registry r;
-  return r;
+  static Registry* r = new Registry;
+  return *r;
 }
 
 // The frame in which something that starts now has had no time yet: this
