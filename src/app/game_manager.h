@@ -103,8 +103,23 @@ class GameManager : public Singleton<GameManager>, public GameState {
 
   static ClientInfo Client();
 
+  // Connections to the managers that live beside this one in the base
+  // scene (set up where the base scene is built).
   // Whether the bundle registry holds every bundle of a content set.
   std::function<bool(const std::vector<std::string>&)> hasAssetBundles;
+  // The main music loop (a new game starts).
+  std::function<void()> onPlayMainLoop;
+  // Quit: fade the music out; later reset the shared interface.
+  std::function<void()> onQuit;
+  std::function<void()> onQuitReset;
+  // Hides the score displays of the shared interface; what to wait for.
+  std::function<WaitFor()> hideScoreDisplays;
+
+  // The feedback screen's flags, from the server's answer.
+  struct FeedbackState {
+    bool isRatingSet = false;
+    bool isFeatureSet = false;
+  } feedbackState;
 
  protected:
   void OnTrackGameStart() override { TrackGameStart(); }
