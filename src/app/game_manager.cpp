@@ -207,6 +207,13 @@ bool GameManager::StartGame() {
   return GameState::StartGame(&startGameError_);
 }
 
+void GameManager::StartGameOrReturnToMenu() {
+  if (StartGame()) return;
+  // Nothing is lost: the players stay set up, the block lists as they were.
+  pendingNotice_ = Notice{"Error.NoQuestions", {startGameError_}};
+  SceneNavigation::Redirect(scenes::Dashboard);
+}
+
 void GameManager::EndMiniGame(WaitFor hidden) {
   const MiniGameRoute route = AdvanceAfterMiniGame();
   WaitFor waitFor = std::move(hidden);
@@ -220,7 +227,7 @@ void GameManager::EndMiniGame(WaitFor hidden) {
 
 void GameManager::EndTutorial(WaitFor waitFor) {
   FinishTutorialState();
-  SwitchActiveScene(scenes::GameComponentReset, true, std::move(waitFor), [this] { StartGame(); });
+  SwitchActiveScene(scenes::GameComponentReset, true, std::move(waitFor), [this] { StartGameOrReturnToMenu(); });
 }
 
 // --- server calls ----------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -86,6 +88,16 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // valid question: `StartGameError()` names it.
   bool StartGame();
   const std::string& StartGameError() const { return startGameError_; }
+  // The unload-complete action of the switches that build a game: when the
+  // game cannot start, the switch goes back to the dashboard instead, which
+  // shows `PendingNotice()` (a localization key and its arguments).
+  void StartGameOrReturnToMenu();
+  struct Notice {
+    std::string key;
+    std::vector<std::string> arguments;
+  };
+  // Taken (and cleared) by the screen that shows it.
+  std::optional<Notice> TakePendingNotice() { return std::exchange(pendingNotice_, std::nullopt); }
   // A mini-game's result was acknowledged: hide it and go on.
   void EndMiniGame(WaitFor hidden);
   void EndTutorial(WaitFor waitFor);
@@ -134,6 +146,7 @@ class GameManager : public Singleton<GameManager>, public GameState {
   engine::Signal<bool> connectionErrorChanged_;
   std::optional<InitialSceneChoice> initialChoice_;
   std::string startGameError_;
+  std::optional<Notice> pendingNotice_;
   double gameStartTime_ = 0;
 };
 
