@@ -1,7 +1,7 @@
 # Warnings for the project's own code: on, and kept clean.
 function(spl_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
-    -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wno-missing-field-initializers)
 endfunction()
 
 # spl_test_dir(<dir>): one GoogleTest binary from every .cpp in <dir>,
