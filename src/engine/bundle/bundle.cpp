@@ -41,7 +41,8 @@ IoResult<std::shared_ptr<Bundle>> Bundle::OpenFile(const std::filesystem::path& 
   std::shared_ptr<Bundle> bundle(new Bundle());
   bundle->name_ = name.empty() ? file.filename().string() : std::move(name);
   std::error_code ec;
-  if (std::filesystem::file_size(file, ec) == 0 && !ec) return IoError{bundle->Where() + "empty file " + file.string()};
+  bundle->archiveBytes_ = std::filesystem::file_size(file, ec);
+  if (bundle->archiveBytes_ == 0 && !ec) return IoError{bundle->Where() + "empty file " + file.string()};
   int code = 0;
   bundle->archive_ = zip_open(file.c_str(), ZIP_RDONLY, &code);
   if (!bundle->archive_) return IoError{bundle->Where() + "cannot open " + file.string() + ": " + ZipErrorText(code)};
@@ -53,6 +54,7 @@ IoResult<std::shared_ptr<Bundle>> Bundle::OpenMemory(std::string bytes, std::str
   bundle->name_ = std::move(name);
   if (bytes.empty()) return IoError{bundle->Where() + "no data"};
   bundle->memory_ = std::move(bytes);
+  bundle->archiveBytes_ = bundle->memory_.size();
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bundle->memory_.data(), bundle->memory_.size(), 0, &error);
@@ -135,6 +137,7 @@ IoResult<BundleObject> Bundle::Read(const Entry& entry) const {
   if (!archive_) return IoError{Where() + "unloaded"};
   const std::string where = Where() + entry.name + ": ";
   if (entry.size > kMaxObjectBytes) return IoError{where + "too large"};
+  if (entry.compressedSize > archiveBytes_) return IoError{where + "larger than its bundle"};
   if (entry.method == ZIP_CM_STORE ? entry.size != entry.compressedSize
                                    : entry.size > entry.compressedSize * kMaxRatio + 4096)
     return IoError{where + "size does not fit its compressed size"};

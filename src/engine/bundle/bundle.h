@@ -24,7 +24,8 @@
 //
 // Bad input: a file that is not a zip fails to open; an entry that cannot be
 // read (bad compression data, wrong checksum, encrypted, or declaring a size
-// beyond `kMaxObjectBytes` or far beyond what its compressed size allows)
+// beyond `kMaxObjectBytes`, a compressed size beyond the bundle's own size or
+// a size far beyond what its compressed size allows)
 // gives an error for that object only. After `Unload` every load fails and
 // `Contains` is false. Main thread only.
 #pragma once
@@ -109,6 +110,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
 
   std::string name_;
   std::string memory_;  // the bytes of a bundle opened from memory
+  std::uint64_t archiveBytes_ = 0;
   zip* archive_ = nullptr;
   std::vector<Entry> entries_;
   std::unordered_map<std::string, std::size_t> byPath_;

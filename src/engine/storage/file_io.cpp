@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -73,11 +74,11 @@ IoResult<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBytes) 
   out.resize(static_cast<std::size_t>(st.st_size));
   std::size_t got = 0;
   // Read to the end rather than trusting the size: the file may still grow.
+  // One byte beyond the limit is room enough to notice a file that is too large.
+  const std::size_t room = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
   for (;;) {
-    if (got == out.size()) {
-      if (out.size() >= maxBytes) break;
-      out.resize(std::min(maxBytes, out.size() + 65536));
-    }
+    if (got == out.size()) out.resize(std::min(room, out.size() + 65536));
+    if (got == out.size()) return IoError{"file too large: " + path.string()};
     ssize_t n = ::read(f.fd, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -86,6 +87,7 @@ IoResult<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBytes) 
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
+  if (got > maxBytes) return IoError{"file too large: " + path.string()};
   out.resize(got);
   return out;
 }
