@@ -1,27 +1,20 @@
-// http_fetcher.h — BundleFetcher for http:// and https:// (libcurl).
+// http_fetcher.h — BundleFetcher for http:// and https://, on the engine's
+// HTTP client (net/http_request.h).
 //
-// Each fetch is one libcurl transfer driven without blocking: the task polls
-// it once per frame. TLS peers are verified (the system's certificates, or
-// `caFile`). Only http and https are spoken, also after redirects (at most
-// 5). A transfer that makes no progress for `stallSeconds`, that has not
-// connected after `connectTimeoutSeconds`, or that runs longer than
-// `timeoutSeconds` fails as a network error. A body shorter than its
-// announced length is a network error too ("transfer cut short").
-//
-// This is the bundle cache's own small client; the app's network layer may
-// take its place through SchemeBundleFetcher (bundle_fetcher.h).
+// The body goes straight into the destination file; the progress is updated
+// once per frame while it grows. TLS peers are verified (the client's CA
+// setting, `Http::SetCaFile`); redirects stay on http and https. A transfer
+// that has not connected after `connectTimeoutSeconds` or runs longer than
+// `timeoutSeconds` fails as a network error, and so does a body shorter
+// than its announced length. Destroying the fetch task cancels the transfer.
 #pragma once
-#include <string>
-
 #include "engine/bundle/bundle_fetcher.h"
 
 namespace engine {
 
 struct HttpFetchOptions {
-  long connectTimeoutSeconds = 15;
-  long timeoutSeconds = 600;
-  long stallSeconds = 30;
-  std::string caFile;  // extra trust anchors (tests with a loopback certificate)
+  double connectTimeoutSeconds = 15;
+  double timeoutSeconds = 600;
 };
 
 class HttpBundleFetcher : public BundleFetcher {

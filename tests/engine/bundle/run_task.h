@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/core/task.h"
+#include "engine/net/http.h"
 #include "engine/core/time.h"
 
 namespace testing_support {
@@ -26,6 +27,7 @@ std::optional<T> RunTask(engine::Task<T> task, int* frames = nullptr,
   int n = 0;
   while (!out && std::chrono::steady_clock::now() < end) {
     engine::Time::Advance(0.001);
+    engine::Http::Update();
     engine::TaskScheduler::Tick();
     ++n;
     if (!out) std::this_thread::sleep_for(std::chrono::microseconds(200));
