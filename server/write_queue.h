@@ -15,9 +15,12 @@
 // without blocking anyone, but under a steady stream of commits the log
 // never starts over: a commit always lands while that copy runs, so the copy
 // is never complete when the next write begins. So when the log has grown
-// past `kRestartPages`, this thread copies the last few frames itself between
-// two groups (well under a millisecond, as the checkpoint thread did the
-// bulk); the next commit then starts the log from its beginning.
+// past `kRestartPages`, this thread copies the last frames itself between two
+// groups; the next commit then starts the log from its beginning. That copy
+// ends with an fsync, so the writes wait for it (tens of milliseconds on a
+// slow disk); it happens once per 64 MiB of log, about every 400,000
+// answers under sustained load. With pauses in the traffic the log starts
+// over by itself and this never triggers.
 #pragma once
 #include <condition_variable>
 #include <functional>
@@ -67,7 +70,7 @@ class WriteQueue {
   void Loop();
   void RunGroup(std::vector<Job*>& group);
 
-  static constexpr int kRestartPages = 8192;  // 32 MiB of 4 KiB pages
+  static constexpr int kRestartPages = 16384;  // 64 MiB of 4 KiB pages
 
   std::unique_ptr<Database> db_;
   std::function<void(const std::string&)> onError_;

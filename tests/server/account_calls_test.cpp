@@ -238,6 +238,31 @@ TEST_F(AccountCalls, ChangeEmailWaitsForConfirmationOfTheNewAddress) {
   EXPECT_EQ(confirmed.json["login"]["email_old"], "");
   EXPECT_NE(confirmed.json["login"]["act-date"], "");
   EXPECT_EQ(LoginCode(Login("alt@example.de", account.password)), 1);
+
+  // Changing back to the active address withdraws a pending change.
+  Reply change = Get("/api/ChangeEmail.php", {{"sid", account.sid},
+                                              {"email_new", "dritte@example.de"},
+                                              {"password", account.password}});
+  EXPECT_EQ(change.json["changeemail"]["email_old"], "neu@example.de");
+  Reply back = Get("/api/ChangeEmail.php", {{"sid", account.sid},
+                                            {"email_new", "NEU@example.de"},
+                                            {"password", account.password}});
+  EXPECT_EQ(back.json["changeemail"]["error_code"], 0);
+  EXPECT_EQ(back.json["changeemail"]["email_old"], "");
+  EXPECT_EQ(SqlText("SELECT email_pending FROM accounts WHERE id = ?1",
+                    {std::to_string(account.id)}),
+            "");
+}
+
+TEST_F(AccountCalls, HashesOfOtherLimitsAreRenewedAtLogin) {
+  Created account = CreateAccount("limits@example.de");
+  std::string fast = SqlText("SELECT password_hash FROM accounts");
+  Restart([](ServerConfig& c) { c.fastHash = false; });
+  EXPECT_EQ(LoginCode(Login("limits@example.de", account.password)), 0);
+  std::string renewed = SqlText("SELECT password_hash FROM accounts");
+  EXPECT_NE(renewed, fast);
+  EXPECT_NE(renewed.find("$m=65536,"), std::string::npos) << renewed;  // 64 MiB
+  EXPECT_EQ(LoginCode(Login("limits@example.de", account.password)), 0);
 }
 
 TEST_F(AccountCalls, ChangePasswordErrorCodesAndTheNewPasswordCounts) {
