@@ -210,8 +210,11 @@ struct GameServer::Impl {
       target = Target::ResetForm;
     }
     if (target == Target::None) return Handled::Unhandled;  // httplib answers 404
-    if (req.method != "GET" && req.method != "HEAD") {
-      return MethodNotAllowed(res, target == Target::ResetForm ? "GET, HEAD, POST" : "GET, HEAD");
+    // HEAD only where a request changes nothing: a call or a link acts.
+    bool headAllowed = target == Target::Descriptor || target == Target::Content;
+    if (req.method != "GET" && !(req.method == "HEAD" && headAllowed)) {
+      if (target == Target::ResetForm) return MethodNotAllowed(res, "GET, POST");
+      return MethodNotAllowed(res, headAllowed ? "GET, HEAD" : "GET");
     }
     if (HasBody(req)) {
       // The body was not read, so the connection cannot carry another request.

@@ -72,6 +72,13 @@ TEST_F(HostileInput, RequestsAreRefusedAndTheServerKeepsAnswering) {
                  "application/x-www-form-urlencoded").status,
             413);
   EXPECT_EQ(Post("/api/Login.php", "email=a", "application/x-www-form-urlencoded").status, 405);
+  // A HEAD request must not act: no answer is stored, no link is spent.
+  EXPECT_EQ(Head("/api/NextTurn.php?sid=" + account.sid +
+                 "&challenge_id=1&game=Quiz0.db&successful=1&joker=0")
+                .status,
+            405);
+  EXPECT_EQ(Head("/account/confirm?token=" + std::string(32, 'a')).status, 405);
+  EXPECT_EQ(SqlInt("SELECT COUNT(*) FROM turns"), 0);
   {
     httplib::Client client("127.0.0.1", server_->Port());
     auto result = client.Get("/api.json", {{"Content-Length", "5"}});  // body announced, none sent
