@@ -21,7 +21,9 @@ namespace spl::server {
 // The same type as httplib's `Params`, so requests pass without copying.
 using QueryParams = std::multimap<std::string, std::string>;
 
-inline constexpr std::size_t kMaxValueBytes = 4096;
+// As long as the HTTP library's whole request line may be: a block list
+// ("played_challenges") is the one long value and may use all of it.
+inline constexpr std::size_t kMaxValueBytes = 8192;
 inline constexpr std::size_t kMaxParameters = 64;
 
 class Query {

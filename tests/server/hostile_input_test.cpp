@@ -46,7 +46,8 @@ TEST_F(HostileInput, RequestsAreRefusedAndTheServerKeepsAnswering) {
       {login + "email=%c0%af%40example.de&password=x", 400, 0},          // overlong form
       {login + "email=opfer%00%40example.de&password=x", 400, 0},        // NUL
       {login + "email=opfer%40example.de&email=x%40y.de&password=x", 400, 0},  // repeated
-      {login + "email=opfer%40example.de&password=" + huge, 400, 0},     // huge value
+      {login + "email=" + huge + "%40example.de&password=x", 200, 1},    // huge address
+      {login + "email=opfer%40example.de&password=" + huge, 200, 2},     // huge password
       {login + "email=" + std::string(9000, 'b'), 414, 0},               // past the line limit
       {tooManyParams, 400, 0},
       {"/api/Unknown.php", 404, 0},

@@ -110,6 +110,14 @@ TEST_F(TrackingCalls, BlockListsGrowAsAUnionAndComeBackAtTheNextLogin) {
   EXPECT_EQ(lists["1"]["challenges"], "7");
   EXPECT_EQ(lists["2"]["challenges"], "");
 
+  // A long list (1,000 five-digit ids, about 6 KB) fits into one request.
+  std::string longList;
+  for (int id = 10000; id < 11000; ++id) {
+    longList += (longList.empty() ? "" : ",") + std::to_string(id);
+  }
+  EXPECT_EQ(Code("SaveBlocklistCall", {{"name", "Quiz1.db"}, {"played_challenges", longList}}), 0);
+  EXPECT_EQ(SqlText("SELECT challenges FROM blocklists WHERE name = 'Quiz1.db'"), longList);
+
   // Lists belong to their account.
   Created other = CreateAccount("andere@example.de");
   EXPECT_TRUE(Login("andere@example.de", other.password).json["blocklists"].empty());
