@@ -20,7 +20,8 @@ import re
 import struct
 import sys
 
-import pinit_coords
+sys.dont_write_bytecode = True  # keep the source folder free of __pycache__
+import pinit_coords  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
