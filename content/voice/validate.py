@@ -331,6 +331,9 @@ class Checker:
         self.phases = phases
         self.solo = phases * (per_phase - 1)
         self.tutorial = len(game.get('tutorialGames', [0, 0, 0, 0]))
+        kinds = game.get('kinds')
+        self.solo_kinds = ([k.get('name') for k in kinds if k.get('isSolo')] if kinds
+                           else ['KnowIt', 'NotIt', 'OrderIt'])
         self.lines = {}      # address -> (file, line, voice)
         self.used = {}       # address -> first path using it
         self.voice_counts = {}
@@ -559,7 +562,12 @@ class Checker:
                     if m in v:
                         self.clip(v[m], path + (m,))
         elif kind in ('moderations', 'moderations1'):
-            minimum = self.phases if path[-1] == 'moderations' and self.is_solo(path) else 1
+            # A solo kind opens a game (moderationsFirstGame) and is introduced differently in
+            # each phase; a battle kind never opens a game and draws one moderation at random.
+            if kind == 'moderations':
+                minimum = 1 if self.is_solo(path) else 0
+            else:
+                minimum = self.phases if self.is_solo(path) else 1
             if not isinstance(v, list) or len(v) < minimum:
                 self.error(self.at(path), 'expected at least %d moderations' % minimum)
                 return
@@ -594,7 +602,7 @@ class Checker:
             raise AssertionError(kind)
 
     def is_solo(self, path):
-        return path[:1] == ('MiniGames',) and path[1] in ('KnowIt', 'NotIt', 'OrderIt')
+        return path[:1] == ('MiniGames',) and path[1] in self.solo_kinds
 
     def tutorial_scene(self, v, path):
         if not self.obj(v, path, ('controller', 'steps')):
