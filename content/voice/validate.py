@@ -35,10 +35,25 @@ EXTRA_QUESTION = ('introClip1', 'introClip2', 'correctClip', 'incorrectClip', 'r
 PLAYER_COLOURS = 4   # colour ids 0..3: Rot, Blau, Grün, Gelb
 JOKERS = 3           # joker ids 0 elimination, 1 tip, 2 veto
 POOL_MIN = 4
+COLOUR_PARTS = ('Rot', 'Blau', 'Gruen', 'Gelb')   # address parts of the colour ids 0..3
+COLOUR_WORDS = ('Rot', 'Blau', 'Grün', 'Gelb')     # how the lines name them
 
 
 def binom(n, k):
     return 0 if n < k else __import__('math').comb(n, k)
+
+
+def combination_rank(ids):
+    """Index of a set of colour ids in a table per set of players (Utility.ElementForPlayers)."""
+    return sum(binom(c, j + 1) for j, c in enumerate(sorted(ids)))
+
+
+def sets_in_rank_order(k):
+    from itertools import combinations
+    table = [None] * binom(PLAYER_COLOURS, k)
+    for ids in combinations(range(PLAYER_COLOURS), k):
+        table[combination_rank(ids)] = ids
+    return table
 
 
 # Shape of every clip field: path (a glob over "/"-joined keys) -> shape name.
@@ -386,6 +401,13 @@ class Checker:
                     self.error(where, 'leading or trailing spaces')
                 if '{' in text_ or '{' in say:
                     self.error(where, 'placeholders are not possible in a recorded clip')
+                parts = address.rsplit('/', 1)[-1].split('_')
+                if all(p in COLOUR_PARTS for p in parts):
+                    spoken = set(re.findall(r'\w+', text_))
+                    named = [COLOUR_WORDS[COLOUR_PARTS.index(p)] for p in parts]
+                    others = [w for w in COLOUR_WORDS if w in spoken and w not in named]
+                    if any(w not in spoken for w in named) or others:
+                        self.error(where, 'a line for %s must name exactly %s' % ('_'.join(parts), ', '.join(named)))
                 self.lines[address] = (rel, n, voice)
                 self.voice_counts[voice] = self.voice_counts.get(voice, 0) + 1
                 count += 1
@@ -496,8 +518,11 @@ class Checker:
             self.clips(v, path, minimum=POOL_MIN, what=' (random pool)')
         elif kind == 'colour':
             self.clips(v, path, exact=c4, what=' (one per colour id)')
+            self.colour_order(v, path, 1)
         elif kind == 'collection':
             self.clips(v, path, exact=(c4, 1), what=' (one per colour id, or one for everybody)')
+            if isinstance(v, list) and len(v) == c4:
+                self.colour_order(v, path, 1)
         elif kind == 'collections':
             if not isinstance(v, list) or not v:
                 self.error(self.at(path), 'expected a non-empty list of collections')
@@ -537,6 +562,7 @@ class Checker:
         elif kind in ('set2', 'set3'):
             k = int(kind[-1])
             self.clips(v, path, exact=binom(c4, k), what=' (C(4,%d) sets of %d players)' % (k, k))
+            self.colour_order(v, path, k)
         elif kind == 'turns':
             if not isinstance(v, list) or len(v) < c4 - 1:
                 self.error(self.at(path), 'expected at least %d turn collections (first, middle turns, last)' % (c4 - 1))
@@ -601,6 +627,23 @@ class Checker:
         else:
             raise AssertionError(kind)
 
+    def colour_order(self, v, path, k):
+        """Addresses that end in colour parts ("Rot", "Rot_Gelb") must stand at their index:
+        the colour id for one player, the combination rank of the ids for a set of k players."""
+        if not isinstance(v, list) or len(v) != binom(PLAYER_COLOURS, k):
+            return
+        expected = sets_in_rank_order(k)
+        for i, a in enumerate(v):
+            if not isinstance(a, str):
+                continue
+            parts = a.rsplit('/', 1)[-1].split('_')
+            if not all(p in COLOUR_PARTS for p in parts):
+                continue
+            ids = tuple(COLOUR_PARTS.index(p) for p in parts)
+            if ids != expected[i]:
+                self.error(self.at(path + (i,)), 'entry %d is "%s" but belongs to %s'
+                           % (i, a, '_'.join(COLOUR_PARTS[c] for c in expected[i])))
+
     def is_solo(self, path):
         return path[:1] == ('MiniGames',) and path[1] in self.solo_kinds
 
@@ -652,6 +695,8 @@ class Checker:
                 self.error(self.json_file, 'tutorial screen "Tutorial/%s" missing' % scene)
         # every voice address must stand under a known field
         for path, value in self.leaves(top, ()):
+            if path[0] in ('Music', 'Sfx'):
+                continue
             if isinstance(value, str) and value.startswith('Voice/'):
                 if not any(path[:len(c)] == c for c in covered):
                     self.error(self.at(path), 'field "%s" is not a known clip field'
