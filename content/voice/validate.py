@@ -64,7 +64,7 @@ def sets_in_rank_order(k):
 # number of close players 0..3), set2, set3, turns (collections per turn, at least 3),
 # eqm, eqms, moderation, moderations, moderations1, jokermoderations, jokerdialogs, tutorialscene.
 SHAPES = {
-    # Part 6.1
+    # AudioManager: solutions, results, substitutes, random events, tutorial scripts
     'AudioManager/instructionClips': 'tutorial',
     'AudioManager/correctClips': 'pool',
     'AudioManager/incorrectClips': 'pool',
@@ -100,13 +100,13 @@ SHAPES = {
     'AudioManager/moveEventClipTutorial': 'clip',
     'AudioManager/jokerEventClipsTutorial': 'joker',
     'AudioManager/extraQuestionModerationTutorial': 'eqm',
-    # Part 9.1
+    # tutorial selection
     'TutorialSelection/selectionAudioSource': 'clip',
     'TutorialSelection/cancelInfoAudioSource': 'clip',
-    # Part 7.3
+    # game splash
     'GameSplash/audioClips': 'daytime',
     'GameSplash/tutorialAudioClip': 'clip',
-    # Part 3.1
+    # player setup and player selection
     'PlayerSetup/audioClips': 'daytime',
     'PlayerSetup/tutorialAudioClip': 'clip',
     'PlayerSetup/idleModeration/clips': 'pool',
@@ -114,12 +114,12 @@ SHAPES = {
     'PlayerSelection/outros': 'solocollections',
     'PlayerSelection/tutorialIntros': 'tutorial',
     'PlayerSelection/tutorialOutros': 'tutorial',
-    # Part 3.2
+    # seat selection
     'PlayerAnchorSelection/introAudioClip1': 'clip',
     'PlayerAnchorSelection/introAudioClips2': 'playercount',
     'PlayerAnchorSelection/tutorialAudioClip': 'clip',
     'PlayerAnchorSelection/idleModeration/clips': 'pool',
-    # Part 3.3
+    # starting player and starting score
     'StartingPlayer/StartingPlayer1/audioClips': 'list2',
     'StartingPlayer/StartingPlayer1/tutorialAudioClips': 'list2',
     'StartingPlayer/StartingPlayer1/idleModeration/clips': 'pool',
@@ -129,9 +129,9 @@ SHAPES = {
     'StartingPlayer/StartingPlayer2/outroClipFemale': 'clip',
     'StartingPlayer/StartingPlayer2/tutorialAudioClip': 'clip',
     'StartingScore/audioSource': 'clip',
-    # Part 3.4
+    # phase splash
     'PhaseSplash/audioClips': 'phase',
-    # Part 3.5
+    # move, extra marker, phase summary, end of the tutorial game
     'Move/audioClips': 'solo',
     'ExtraMarker/ExtraMarker1/audioClips': 'solo',
     'ExtraMarker/ExtraMarker1/tutorialAudioClips': 'tutorial_but_last',
@@ -153,11 +153,11 @@ SHAPES = {
     'PhaseEnd/phase2ScoreDecrease': 'colour',
     'Round4End/audioClip': 'clip',
     'Round4End/winnerAudioClips': 'colour',
-    # Part 2.2 / 3.4: the kinds' moderations
+    # the kinds' moderations, spoken by the mini-game splash
     'MiniGames/*/moderationsFirstGame': 'moderations',
     'MiniGames/*/moderations': 'moderations1',
     'MiniGames/*/moderationTutorial': 'moderation',
-    # Part 4.1 and 4.4 to 4.6: battle kinds
+    # battle kinds
     'EstimateIt/playerClips': 'turns', 'PinIt/playerClips': 'turns', 'SeeIt/playerClips': 'turns',
     'EstimateIt/instructionsClip': 'clip', 'PinIt/instructionsClip': 'clip', 'SeeIt/instructionsClip': 'clip',
     'EstimateIt/solutionClips': 'pool', 'PinIt/solutionClips': 'pool', 'SeeIt/solutionClips': 'pool',
@@ -168,7 +168,7 @@ SHAPES = {
     'PinIt/confirmAudioClip': 'clip',
     'SeeIt/answersInstructionsClip': 'clip',
     'SeeIt/solutionClipsShort': 'pool',
-    # Part 4.7: BattleResultModeration (SeeIt)
+    # BattleResultModeration (SeeIt)
     'SeeIt/resultModeration/resultClips0': 'pool',
     'SeeIt/resultModeration/resultClips1': 'colour',
     'SeeIt/resultModeration/resultClips2': 'set2',
@@ -177,7 +177,7 @@ SHAPES = {
     'SeeIt/resultModeration/resultClipAll2': 'clip',
     'SeeIt/resultModeration/nonScoringClips1': 'colour',
     'SeeIt/resultModeration/nonScoringClipMultiple': 'clip',
-    # Part 4.7: RankedBattleResultModeration (EstimateIt, PinIt)
+    # RankedBattleResultModeration (EstimateIt, PinIt)
     '*/resultModeration/introClips': 'closecount',
     '*/resultModeration/introClipAll': 'clip',
     '*/resultModeration/introClipAll2': 'clip',
@@ -194,7 +194,7 @@ SHAPES = {
     '*/resultModeration/rank3Clips1': 'colour',
     '*/resultModeration/rank3Clips2': 'set2',
     '*/resultModeration/rankLastClips': 'colour',
-    # Part 4.7: RankedBattleResultModerationTutorial (PinIt)
+    # RankedBattleResultModerationTutorial (PinIt)
     'PinIt/resultModerationTutorial/rank1Clips1': 'colour',
     'PinIt/resultModerationTutorial/rank1IntroClip2': 'clip',
     'PinIt/resultModerationTutorial/rank1Clips2': 'set2',
@@ -215,7 +215,7 @@ SHAPES = {
     'PinIt/resultModerationTutorial/rank3IntroClips2': 'set2',
     'PinIt/resultModerationTutorial/rank3Clip2': 'clip',
     'PinIt/resultModerationTutorial/rankLastClips': 'colour',
-    # Part 4.7: victory speech
+    # victory speech
     'Result/victoryIntroClip': 'clip',
     'Result/victoryClips1': 'colour',
     'Result/victoryClip2': 'clip',
@@ -231,9 +231,9 @@ SHAPES = {
     'Result/defeatClips': 'colour',
     'Result/defeatClipMultiple': 'clip',
     'Result/defeatRematchClip': 'clip',
-    # Part 5.4
+    # joker dialogs
     'JokerDialog': 'jokerdialogs',
-    # Part 9.2
+    # tutorial screens
     'Tutorial/*': 'tutorialscene',
 }
 # Fields that must be present (every path above without a wildcard, plus these).
