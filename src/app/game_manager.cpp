@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/device/device_info.h"
-#include "engine/device/screen.h"
+#include "engine/device/device_screen.h"
 #include "engine/scene/scene_manager.h"
 #include "game/block_list_store.h"
 #include "online/user_session.h"
@@ -48,8 +48,8 @@ void GameManager::ResetUser() {
 engine::Task<> GameManager::LaunchSequence() {
   engine::Log::SetEnabled(false);
   appStartTime = engine::Time::Unscaled();
-  engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-  engine::Screen::ApplySleepTimeout();
+  engine::DeviceScreen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  engine::DeviceScreen::ApplySleepTimeout();
   co_await GetApi();
 }
 
