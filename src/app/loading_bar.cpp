@@ -18,7 +18,7 @@ void LoadingBar::Update() {
   graphic.SetLocalScale({static_cast<float>(std::min(std::abs(v), 1e4)), s.y});
 }
 
-engine::Tween LoadingBar::Show() { return Fades::Show(graphic); }
-engine::Tween LoadingBar::Hide() { return Fades::Hide(graphic); }
+engine::Tween LoadingBar::Show() { return Fades::ShowGraphic(graphic); }
+engine::Tween LoadingBar::Hide() { return Fades::HideGraphic(graphic); }
 
 }  // namespace spl

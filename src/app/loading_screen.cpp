@@ -16,13 +16,13 @@ namespace {
 Node& MessagePanel(Node& parent, const std::string& name, const std::string& headline, const std::string& body,
                    const Theme& theme) {
   Image& panel = controls::Panel(parent, name, theme);
-  panel.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {920, 760});
+  panel.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -500}, {920, 820});
   auto& h = controls::Label(panel, "Headline", headline, 64, theme);
   h.Place({0.5f, 1}, {0.5f, 1}, {0, -60}, {820, 90});
   h.SetStyle(FontStyle::Bold);
   h.SetAlignment(TextAlign::MiddleCenter);
   auto& b = controls::Label(panel, "Text", body, theme.bodySize, theme);
-  b.Place({0.5f, 1}, {0.5f, 1}, {0, -170}, {820, 200});
+  b.Place({0.5f, 1}, {0.5f, 1}, {0, -170}, {820, 260});
   b.SetAlignment(TextAlign::UpperCenter);
   Fades::Init(panel, false);
   return panel;
@@ -102,13 +102,13 @@ Task<> LoadingScreen::LoadAssetBundles() {
 void LoadingScreen::SetProgress(const std::string& progressText) { text_->SetText(progressText); }
 
 void LoadingScreen::ShowProgress(bool shown) {
-  if (shown) Fades::Show(*text_);
-  else Fades::Hide(*text_);
+  if (shown) Fades::ShowGraphic(*text_);
+  else Fades::HideGraphic(*text_);
 }
 
 Sequence LoadingScreen::Hide(bool hideLogo) {
   Sequence s = Tweens::NewSequence();
-  s.Insert(0, Fades::Hide(*text_));
+  s.Insert(0, Fades::HideGraphic(*text_));
   if (hideLogo) s.Insert(0.55, Fades::Hide(*logo_));
   s.Insert(0.55, loadingBar_->Hide());
   return s;

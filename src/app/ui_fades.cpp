@@ -19,13 +19,13 @@ engine::Tween Hide(engine::Node& panel) {
   return engine::DoFade(panel, 0, DURATION).SetEase(Ease::Linear).OnComplete([&panel] { panel.SetActive(false); });
 }
 
-engine::Tween Show(engine::Graphic& graphic) {
+engine::Tween ShowGraphic(engine::Graphic& graphic) {
   return engine::DoColorAlpha(graphic, 1, DURATION).SetEase(Ease::Linear).OnStart([&graphic] {
     graphic.SetActive(true);
   });
 }
 
-engine::Tween Hide(engine::Graphic& graphic) {
+engine::Tween HideGraphic(engine::Graphic& graphic) {
   return engine::DoColorAlpha(graphic, 0, DURATION).SetEase(Ease::Linear).OnComplete([&graphic] {
     graphic.SetActive(false);
   });
@@ -38,7 +38,7 @@ void Init(engine::Node& panel, bool isShown) {
   panel.SetAlpha(isShown ? 1 : 0);
 }
 
-void Init(engine::Graphic& graphic, bool isShown) {
+void InitGraphic(engine::Graphic& graphic, bool isShown) {
   engine::KillTweens(graphic);
   graphic.SetActive(isShown);
   graphic.SetColorAlpha(isShown ? 1 : 0);

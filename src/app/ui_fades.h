@@ -15,13 +15,17 @@ inline constexpr double DURATION = 0.25;
 
 engine::Tween Show(engine::Node& panel);
 engine::Tween Hide(engine::Node& panel);
-engine::Tween Show(engine::Graphic& graphic);
-engine::Tween Hide(engine::Graphic& graphic);
+// A single graphic fades its own colour's alpha (named apart from the
+// panel fades, since every graphic is a node too).
+engine::Tween ShowGraphic(engine::Graphic& graphic);
+engine::Tween HideGraphic(engine::Graphic& graphic);
 // At once: shown = active, interactive, alpha 1; hidden = the opposite.
 void Init(engine::Node& panel, bool isShown);
-void Init(engine::Graphic& graphic, bool isShown);
+void InitGraphic(engine::Graphic& graphic, bool isShown);
 // A "done yet?" test for the scene switch.
-inline auto Done(engine::Tween t) {
+// (Any tween or sequence handle.)
+template <typename T>
+auto Done(T t) {
   return [t]() mutable { return !t.IsActive(); };
 }
 
