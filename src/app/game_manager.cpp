@@ -135,7 +135,8 @@ engine::Task<> GameManager::LoadInitialScene() {
 
   auto load = SceneManager::Load(choice.scene, {.forwards = true, .overlay = false});
   load.SetAllowActivation(false);
-  co_await engine::WaitWhile([&load] { return load.Progress() < 0.9f; });
+  co_await engine::WaitWhile([&load] { return !load.IsDone() && load.Progress() < 0.9f; });
+  if (load.IsDone() && !load.Succeeded()) co_return;  // no such screen (logged): the loading screen stays
   const double remaining = config_.minLoadingTime - (engine::Time::Unscaled() - appStartTime);
   if (remaining > 0) co_await engine::WaitForSecondsRealtime(remaining);
   if (hideLoadingScreen) co_await SceneNavigation::Wait(hideLoadingScreen(choice.hideLogo));
