@@ -15,8 +15,8 @@
 //
 // SPL_BENCH_SCREENSHOT=FILE saves the drawn screen as a PNG.
 //
-// `attachLoad` is where more per-frame work joins the measured frame: the
-// animation service attaches its running tweens (200 of them) there.
+// `attachLoad` adds more per-frame work to the measured frame: 200 running
+// tweens of the animation service.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -25,12 +25,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/tweens.h"
 #include "engine/core/frame_updates.h"
 #include "engine/core/task.h"
 #include "engine/render/shapes.h"
 #include "engine/runtime/runtime.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/node_tweens.h"
 
 // ---- Counting allocations ---------------------------------------------------------
 namespace {
@@ -59,10 +61,23 @@ void operator delete[](void* p, std::size_t) noexcept { ::operator delete[](p); 
 namespace {
 using namespace engine;
 
-// More per-frame work for the measured frame (see the file comment).
+// 200 running tweens on the cards: scale pulses, fades and colour changes,
+// looping back and forth so they run for the whole measurement.
+void TweensOnCards(Runtime&, Node& board) {
+  int started = 0;
+  for (std::size_t r = 0; r < 25 && started < 200; ++r) {
+    Node* row = board.Child(r);
+    for (std::size_t c = 0; c < 10 && started < 200; ++c, ++started) {
+      auto* card = static_cast<Image*>(row->Child(c));
+      Tween t = started % 3 == 0   ? DoScale(*card, 1.08f, 0.8)
+                : started % 3 == 1 ? DoFade(*card, 0.6f, 1.1)
+                                   : DoColor(*card, Color::Hex(0xF0E442), 0.9);
+      t.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+    }
+  }
+}
 using LoadAttacher = void (*)(Runtime&, Node& board);
-void NoExtraLoad(Runtime&, Node&) {}
-LoadAttacher attachLoad = NoExtraLoad;
+LoadAttacher attachLoad = TweensOnCards;
 
 Task<> WaitLong() { co_await WaitForSeconds(1e6); }
 Task<> EveryFrame(int* counter) {
