@@ -15,26 +15,9 @@
 #include "engine/net/http.h"
 #include "engine/runtime/options.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/scene_builders.h"
 #include "engine/runtime/widget_sample.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/folders.h"
-
-namespace {
-
-// The development screens built by the toolkit become scenes like any other.
-void RegisterToolkitScenes() {
-  engine::RegisterWidgetSample();
-  for (const std::string& name : engine::SceneBuilders::Names()) {
-    engine::SceneManager::Register(name, [name](engine::Scene& scene) {
-      std::string error;
-      auto built = engine::SceneBuilders::Build(name, *engine::Runtime::Current(), &error);
-      if (built) scene.Own(std::move(built));
-    });
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace engine;
@@ -64,7 +47,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   spl::RegisterBaseScene({.offline = o.offline, .server = o.server});
-  RegisterToolkitScenes();
+  RegisterWidgetSample();
   const std::string scene = o.scene.empty() ? spl::scenes::Base : o.scene;
   if (!SceneManager::IsRegistered(scene)) {
     std::string known;

@@ -12,7 +12,6 @@
 #include "engine/runtime/input.h"
 #include "engine/runtime/options.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/scene_builders.h"
 #include "engine/ui/layout_group.h"
 
 using namespace engine;
@@ -56,20 +55,6 @@ TEST(CommandLine, OptionsAreReadAndBadOnesEndTheProgram) {
     EXPECT_EQ(*cl.exitCode == 0, b.code == 0) << b.argv[1];
     EXPECT_FALSE(cl.message.empty()) << b.argv[1];
   }
-}
-
-TEST(SceneBuilders, UnknownNamesAreReportedWithTheKnownOnes) {
-  SceneBuilders::Register("Alpha", [](Runtime&) { return std::make_unique<BuiltScene>(); });
-  RuntimeConfig cfg;
-  cfg.fast = true;
-  cfg.render = false;
-  std::string error;
-  auto rt = Runtime::Create(cfg, &error);
-  ASSERT_TRUE(rt) << error;
-  EXPECT_TRUE(SceneBuilders::Build("Alpha", *rt, &error));
-  EXPECT_FALSE(SceneBuilders::Build("Beta", *rt, &error));
-  EXPECT_NE(error.find("\"Beta\""), std::string::npos) << error;
-  EXPECT_NE(error.find("Alpha"), std::string::npos) << error;
 }
 
 namespace {
