@@ -1,6 +1,7 @@
 #include "app/base_scene.h"
 
 #include "app/game_manager.h"
+#include "app/global_ui.h"
 #include "app/loading_screen.h"
 #include "app/scene_names.h"
 #include "app/ui_fades.h"
@@ -36,6 +37,10 @@ void RegisterBaseScene(BaseSceneSettings settings) {
 
     // Made first, destroyed last: the screens of the base scene hold on to it.
     auto& manager = scene.Make<GameManager>(config->app);
+    auto& below = engine::CreateSceneCanvas(scene, "Background", -100);
+    auto& above = engine::CreateSceneCanvas(scene, "GlobalUi", 500);
+    auto& globalUi = scene.Make<GlobalUi>(below, above);
+    manager.onQuitReset = [&globalUi] { globalUi.Reset(); };
     auto& canvas = engine::CreateSceneCanvas(scene, "LoadingScreen", 1000);
     auto& loading = scene.Make<LoadingScreen>(canvas);
     manager.IsOffline = settings.offline;
