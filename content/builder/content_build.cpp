@@ -312,6 +312,7 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
       PendingBundle b;
       b.name = "extraquestion" + set.id;
       b.shipped = isBase;
+      if (isBase) requiredBase.insert(b.name);
       if (ValidateTable(*t, RecordKind::ExtraQuestion, diag))
         for (const auto& r : t->rows)
           addClip(b, "Assets/Data/Content/ExtraQuestion" + set.id + "/Tasks/" + t->Field(r, "id") + ".mp3",
