@@ -607,11 +607,15 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
   voices.join();
   report.clips = synth.Count();
   report.synthesised = synth.Synthesised();
+  std::map<std::string, std::string> soundless;  // file -> the addresses it names without a sound
   for (const auto& [address, file] : configAddresses)
     if (address.rfind("Voice/", 0) != 0 && !soundFiles.count(address)) {
       if (haveSound) diag.Error(file, 0, "sound " + address + " is not made by content/sound/build.sh");
-      else diag.Warning(file, 0, "sound " + address + " has no source yet (content/sound/build.sh is missing)");
+      else soundless[file] += (soundless[file].empty() ? "" : ", ") + address;
     }
+  // Until the sound sources exist, one line says what is still missing.
+  for (const auto& [file, list] : soundless)
+    diag.Warning(file, 0, "no sound sources yet (content/sound/build.sh is missing) for " + list);
   if (!voicesOk || !diag.Ok()) return false;
 
   // Databases.
