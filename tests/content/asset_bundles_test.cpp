@@ -159,6 +159,37 @@ TEST_F(AssetBundlesTest, ANewerBundleIsMeasuredDownloadedWithGrowingCountsVerifi
   EXPECT_EQ(loader.Size(), 0.0f);
 }
 
+TEST_F(AssetBundlesTest, SizesAreInDecimalUnitsAndProgressNeverPassesTheSize) {
+  auto remote = shipped;
+  remote["seeit"] = MakeBundle("seeit", "fresh");
+  Publish(remote);
+  Start("2.0.0");
+  ASSERT_TRUE(Run(manager->Init()));
+  ASSERT_TRUE(Run(localization->Init()));
+  struct Case {
+    std::size_t announced;
+    const char* unit;
+    float size;
+  };
+  for (const Case& c : {Case{999999, "kB", 999.999f}, Case{1000000, "MB", 1.0f}}) {
+    server.SetHeadLength("seeit", c.announced);
+    AssetBundleBulkLoader loader(manager->RequiredAssetBundleNames());
+    ASSERT_TRUE(Run(loader.Init()));
+    EXPECT_EQ(loader.SizeUnit(), c.unit);
+    EXPECT_FLOAT_EQ(loader.Size(), c.size);
+  }
+  // A server that announces less than it sends.
+  server.SetHeadLength("seeit", 10);
+  AssetBundleBulkLoader loader(manager->RequiredAssetBundleNames());
+  ASSERT_TRUE(Run(loader.Init()));
+  ASSERT_FLOAT_EQ(loader.Size(), 0.01f);
+  float highest = 0;
+  ASSERT_TRUE(Run(loader.LoadRemoteAssetBundles(), [&] { highest = std::max(highest, loader.DownloadedSize()); }));
+  EXPECT_LE(highest, loader.Size());
+  EXPECT_FLOAT_EQ(loader.DownloadedSize(), loader.Size());
+  EXPECT_EQ(Cached("seeit"), std::vector{HashOf(remote["seeit"])});
+}
+
 TEST_F(AssetBundlesTest, ABadDownloadIsRejectedAndTheCachedVersionOpens) {
   const ContentServer::Mode modes[] = {ContentServer::Mode::Corrupt, ContentServer::Mode::CutShort};
   for (auto mode : modes) {

@@ -39,6 +39,8 @@ class ContentServer {
           return;
         }
         body = it->second;
+        if (auto head = headLengths_.find(req.matches[1]); req.method == "HEAD" && head != headLengths_.end())
+          body.assign(head->second, '\0');  // what a size query hears, whatever the file is
         if (req.method == "GET") ++gets_[req.matches[1]];
         else ++heads_[req.matches[1]];
       }
@@ -81,6 +83,11 @@ class ContentServer {
     std::lock_guard<std::mutex> lock(mutex_);
     files_[name] = std::move(bytes);
   }
+  // Size queries for `name` announce `length` bytes (the download is unchanged).
+  void SetHeadLength(const std::string& name, std::size_t length) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    headLengths_[name] = length;
+  }
   void SetMode(Mode mode) {
     std::lock_guard<std::mutex> lock(mutex_);
     mode_ = mode;
@@ -104,6 +111,7 @@ class ContentServer {
   std::mutex mutex_;
   std::map<std::string, std::string> files_;
   std::map<std::string, int> gets_, heads_;
+  std::map<std::string, std::size_t> headLengths_;
   Mode mode_ = Mode::Normal;
 };
 
