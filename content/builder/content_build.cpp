@@ -137,6 +137,20 @@ bool ReadConfig(const BuildOptions& o, Config& c, Diagnostics& diag) {
   if (std::none_of(c.sets.begin(), c.sets.end(), [&](const ContentSet& s) { return s.id == c.baseId; }))
     diag.Error("content/sets.json", 0, "no folder for the base game (id \"" + c.baseId + "\")");
 
+  // The question sources keep their own list of sets; the two must agree.
+  if (auto list = ReadText(o.sourceDir / "questions" / "sets.tsv")) {
+    SourceTable t = SourceTable::Parse(*list, "content/questions/sets.tsv", diag);
+    for (const auto& r : t.rows) {
+      auto same = std::find_if(c.sets.begin(), c.sets.end(),
+                               [&](const ContentSet& s) { return s.folder == t.Field(r, "folder"); });
+      if (same == c.sets.end() || same->id != t.Field(r, "id"))
+        diag.Error(t.file, r.line, "set " + t.Field(r, "folder") + " (id \"" + t.Field(r, "id") +
+                                       "\") differs from content/sets.json");
+      else if (t.Column("seeItVariant") && (t.Field(r, "seeItVariant") == "Emoji") != same->emoji)
+        diag.Error(t.file, r.line, "set " + same->folder + ": seeItVariant differs from data/config/game.json");
+    }
+  }
+
   std::set<std::string> used;
   for (const char* group : {"speakers", "moderators"}) {
     const json members = (*voices).value(group, json::object());

@@ -80,6 +80,9 @@ struct SourceTree {
     Write(src / "localization/texts.csv", Read(fs::path(SPL_SOURCE_DIR) / "content/localization/texts.csv"));
     Write(src / "localization/zz.csv", "Kind.KnowIt;Weißt du's?\n");
     Write(src / "voice/lines/a.tsv", "address\tvoice\ttext\tsay\nVoice/Hello\tmoderator\tHallo!\t\n");
+    Write(config / "sound.json", R"({"click": "Sfx/Click"})");
+    Write(src / "sound/build.sh",
+          "set -e\nprintf 'RIFF-click' > \"$1/click.wav\"\nprintf 'address\\tfile\\nSfx/Click\\tclick.wav\\n' > \"$1/list.tsv\"\n");
   }
 
   content::BuildOptions Options(const std::string& out) const {
@@ -240,6 +243,8 @@ TEST_F(BuilderTest, BuildsTheSameBytesTwiceWithTheNamesTheAppAsksFor) {
   sqlite3_close(conn);
 
   const std::string catalog = Read(one / "data/assets/catalog.json");
+  EXPECT_NE(catalog.find("\"Sfx/Click\": \"sound/Click.wav\""), std::string::npos) << catalog;
+  EXPECT_EQ(Read(one / "data/assets/sound/Click.wav"), "RIFF-click");
   EXPECT_NE(catalog.find("\"Voice/Hello\": \"voice/Hello.mp3\""), std::string::npos) << catalog;
   EXPECT_GT(fs::file_size(one / "data/assets/voice/Hello.mp3"), 1000u);
 }
