@@ -215,6 +215,8 @@ def check_emoji(path, n, row, codepoints):
 def check_order(path, n, row):
     if sorted(row["solution"]) != ["1", "2", "3", "4"]:
         error(path, n, f"solution {row['solution']!r} is not a permutation of 1234")
+    elif row["solution"] == "1234":
+        error(path, n, "solution 1234: the items would start in the right order")
     check_items(path, n, row, ["item1", "item2", "item3", "item4"])
 
 
