@@ -71,6 +71,7 @@ struct Config {
   std::vector<ContentSet> sets;
   std::string baseId;
   std::map<std::string, std::string> speakerVoices, moderatorVoices;
+  std::map<std::string, std::string> commentSpeakers;  // useMaleModeration -> speaker
   std::string countriesName = "countries";
 };
 
@@ -136,6 +137,10 @@ bool ReadConfig(const BuildOptions& o, Config& c, Diagnostics& diag) {
       diag.Error("content/sets.json", 0, "the expansion \"" + id + "\" of data/config/game.json has no folder here");
   if (std::none_of(c.sets.begin(), c.sets.end(), [&](const ContentSet& s) { return s.id == c.baseId; }))
     diag.Error("content/sets.json", 0, "no folder for the base game (id \"" + c.baseId + "\")");
+
+  const json commenters = (*voices).value("commentSpeakers", json::object());
+  for (const auto& [value, speaker] : commenters.items())
+    c.commentSpeakers[value] = speaker.is_string() ? speaker.get<std::string>() : "";
 
   // The question sources keep their own list of sets; the two must agree.
   if (auto list = ReadText(o.sourceDir / "questions" / "sets.tsv")) {
@@ -286,6 +291,8 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
   std::vector<std::pair<std::string, std::string>> databases;  // db file -> bundle
   std::map<std::string, std::pair<const SourceTable*, RecordKind>> databaseSources;
   std::set<std::string> requiredBase = {"localization", "startingplayer", "categories"};
+  std::map<std::string, std::set<std::string>> mapsByRoot;       // kind root -> maps used by any set
+  std::map<std::string, std::vector<std::string>> mapUsers;      // kind root -> bundles of that kind
 
   auto speakerVoice = [&](const SourceTable& t, const SourceRow& r, const std::string& speaker) -> std::string {
     auto it = config.speakerVoices.find(speaker);
@@ -329,8 +336,13 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
       if (isBase) requiredBase.insert(b.name);
       if (ValidateTable(*t, RecordKind::ExtraQuestion, diag))
         for (const auto& r : t->rows)
-          addClip(b, "Assets/Data/Content/ExtraQuestion" + set.id + "/Tasks/" + t->Field(r, "id") + ".mp3",
-                  speakerVoice(*t, r, t->Field(r, "build_voice")), Spoken(*t, r, "task"), Where(*t, r));
+          // The event asks its bundle for the clip by the row's id alone ("17").
+          addClip(b, "Assets/Data/Content/ExtraQuestion" + set.id + "/" + t->Field(r, "id"),
+                  speakerVoice(*t, r, t->Field(r, "build_voice")),
+                  t->Field(r, "build_say_task").empty()
+                      ? t->Field(r, "task") + " " + t->Field(r, "item1") + " oder " + t->Field(r, "item2") + "?"
+                      : t->Field(r, "build_say_task"),
+                  Where(*t, r));
       const std::string db = "ExtraQuestion" + set.id + ".db";
       databaseSources[db] = {t, RecordKind::ExtraQuestion};
       databases.emplace_back(db, b.name);
@@ -348,8 +360,15 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
             const std::string id = t->Field(r, "id");
             addClip(b, "Assets/Data/Content/StartingPlayer/Questions/" + id + ".mp3", voice, Spoken(*t, r, "task"),
                     Where(*t, r));
-            addClip(b, "Assets/Data/Content/StartingPlayer/Comments/" + id + ".mp3", voice,
-                    t->Field(r, "build_say_comment"), Where(*t, r));
+            // The comment is followed by the male or the female outro; it is
+            // spoken by the other voice, so two voices alternate.
+            const std::string male = t->Field(r, "useMaleModeration");
+            auto commenter = config.commentSpeakers.find(male);
+            if (commenter == config.commentSpeakers.end())
+              diag.Error(t->file, r.line, "content/voices.json names no comment speaker for useMaleModeration " + male);
+            else
+              addClip(b, "Assets/Data/Content/StartingPlayer/Comments/" + id + ".mp3",
+                      speakerVoice(*t, r, commenter->second), t->Field(r, "build_say_comment"), Where(*t, r));
             std::vector<int> idx;
             std::string error;
             if (!PlaceholderIndexes(t->Field(r, "info"), idx, error))
@@ -473,22 +492,8 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
           else backgroundsUsed.insert(bg);
         }
       }
-      for (const auto& m : mapsUsed) {
-        const MapDef def = maps.at(m);
-        const fs::path earth = o.earthPicture;
-        pictures.push_back({"map " + m, [def, earth, &diag] {
-                              std::string error;
-                              auto image = LoadImage(earth, error);
-                              if (!image) {
-                                diag.Error("content/questions/maps.tsv", def.line, "map " + def.name + ": " + error);
-                                return std::vector<engine::BundleEntry>{};
-                              }
-                              auto a = RenderMap(def, *image);
-                              return std::vector<engine::BundleEntry>{{"Maps/" + def.name + ".jpg", a.pictureBytes},
-                                                                      {"Maps/" + def.name + ".map.json", a.layoutJson}};
-                            }});
-        b.pictures.push_back(pictures.size() - 1);
-      }
+      for (const auto& m : mapsUsed) mapsByRoot[kind.bundleRoot].insert(m);
+      mapUsers[kind.bundleRoot].push_back(b.name);
       for (const auto& bg : backgroundsUsed) {
         const BackgroundDef def = backgrounds.at(bg);
         pictures.push_back({"background " + bg, [def] {
@@ -499,6 +504,35 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
         b.pictures.push_back(pictures.size() - 1);
       }
       bundles.push_back(std::move(b));
+    }
+  }
+
+  // ------------------------------------------------ maps
+  // A map lives in the kind's root bundle ("pinit"), which the game asks
+  // first, so every content set shares it; only when there is no root
+  // bundle does each set's own bundle carry the maps it uses.
+  for (const auto& [root, names] : mapsByRoot) {
+    std::vector<PendingBundle*> targets;
+    for (auto& b : bundles)
+      if (b.name == root) targets.push_back(&b);
+    if (targets.empty())
+      for (auto& b : bundles)
+        if (std::count(mapUsers[root].begin(), mapUsers[root].end(), b.name)) targets.push_back(&b);
+    for (const auto& m : names) {
+      const MapDef def = maps.at(m);
+      const fs::path earth = o.earthPicture;
+      pictures.push_back({"map " + m, [def, earth, &diag] {
+                            std::string error;
+                            auto image = LoadImage(earth, error);
+                            if (!image) {
+                              diag.Error("content/questions/maps.tsv", def.line, "map " + def.name + ": " + error);
+                              return std::vector<engine::BundleEntry>{};
+                            }
+                            auto a = RenderMap(def, *image);
+                            return std::vector<engine::BundleEntry>{{"Maps/" + def.name + ".jpg", a.pictureBytes},
+                                                                    {"Maps/" + def.name + ".map.json", a.layoutJson}};
+                          }});
+      for (auto* b : targets) b->pictures.push_back(pictures.size() - 1);
     }
   }
 

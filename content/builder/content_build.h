@@ -10,7 +10,9 @@
 //
 // Sources (below `sourceDir`):
 //   sets.json                       content sets: [{"folder": "base", "id": ""}, ...]
-//   voices.json                     espeak-ng voice of every speaker and moderator voice
+//   voices.json                     espeak-ng voice of every speaker and moderator voice, and
+//                                   the speaker of the starting player's comments per
+//                                   useMaleModeration (the voice opposite to the outro)
 //   questions/<folder>/<Db>.tsv     one file per database (record_schema.h), Db being
 //                                   each kind's databaseRoot, "ExtraQuestion", and in the
 //                                   base game "StartingPlayer"

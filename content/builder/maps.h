@@ -8,7 +8,8 @@
 // latMin..latMax linearly, and questions give positions as fractions of the
 // map's width and height from its centre.
 //
-// Each map becomes two objects of the PinIt bundle: the picture
+// Each map becomes two objects of the kind's root bundle ("pinit", shared by
+// every content set; the game looks there first): the picture
 // "Maps/<name>.jpg", reprojected from the equirectangular earth picture, and
 // the layout "Maps/<name>.map.json":
 //   {"name": "World", "picture": "World.jpg", "isSpherical": true,

@@ -113,12 +113,13 @@ std::optional<AtlasAsset> RenderSeeItPair(const std::string& id, const Image& ar
   const int fw = std::max(1, static_cast<int>(trimmed.width * fit));
   const int fh = std::max(1, static_cast<int>(trimmed.height * fit));
   Composite(sheet, trimmed, (side - fw) / 2, (side - fh) / 2, fw, fh);
-  // Close-up: a square around the detail rectangle, filled to the edge.
-  const double cx = (d.x + d.w / 2) * art.width, cy = (d.y + d.h / 2) * art.height;
-  const double s = std::max(d.w * art.width, d.h * art.height);
+  // Close-up: the detail rectangle (fractions of the trimmed drawing), widened
+  // to a square around its centre and scaled to the same size.
+  const double cx = (d.x + d.w / 2) * trimmed.width, cy = (d.y + d.h / 2) * trimmed.height;
+  const double s = std::max(d.w * trimmed.width, d.h * trimmed.height);
   Image ground2(static_cast<int>(std::ceil(s)), static_cast<int>(std::ceil(s)), ground);
-  Composite(ground2, art, static_cast<int>(std::lround(s / 2 - cx)), static_cast<int>(std::lround(s / 2 - cy)),
-            art.width, art.height);
+  Composite(ground2, trimmed, static_cast<int>(std::lround(s / 2 - cx)), static_cast<int>(std::lround(s / 2 - cy)),
+            trimmed.width, trimmed.height);
   Composite(sheet, ground2, side, 0, side, side);
   AtlasAsset a;
   a.pictureName = "Pictures/" + id + ".jpg";

@@ -8,7 +8,7 @@
 //
 // SeeIt, Regular variant: a row names a clip-art picture (`build_picture`, a
 // path below the clip-art folder) and the close-up (`build_detail`: "x,y,w,h"
-// as fractions of that picture). It becomes the atlas "<id>" of the SeeIt
+// as fractions of the drawing trimmed of its empty border). It becomes the atlas "<id>" of the SeeIt
 // bundle: "Pictures/<id>.jpg" (1536 x 768) with the sprites "FullView" (the
 // whole picture on a light ground, left half) and "DetailView" (the close-up,
 // right half).

@@ -56,7 +56,8 @@ struct SourceTree {
     Write(config / "app.json", R"({"countriesAssetName": "countries"})");
     Write(config / "audio.json", R"({"greeting": "Voice/Hello"})");
     Write(src / "sets.json", R"({"sets": [{"folder": "base", "id": ""}]})");
-    Write(src / "voices.json", R"({"speakers": {"Jonas": "de+m3"}, "moderators": {"moderator": "de+m1"}})");
+    Write(src / "voices.json", R"({"speakers": {"Jonas": "de+m3"}, "commentSpeakers": {"0": "Jonas", "1": "Jonas"},
+                                         "moderators": {"moderator": "de+m1"}})");
     Write(src / "questions/maps.tsv",
           "name\tprojection\tlonMin\tlonMax\tlatMin\tlatMax\tstandardParallel\twidth\theight\tequatorOffset\n"
           "Mini\tequirectangular\t5.5\t15.5\t47\t55.2\t51.1\t64\t80\t\n");
@@ -212,6 +213,12 @@ TEST_F(BuilderTest, BuildsTheSameBytesTwiceWithTheNamesTheAppAsksFor) {
   for (const char* object : {"KnowIt.db", "Assets/Data/Content/KnowIt/Tasks/2.mp3", "Assets/Data/Content/KnowIt/Hints/2.mp3",
                              "Assets/Data/Content/KnowIt/Tips/2.mp3"})
     EXPECT_TRUE(knowit.Value()->Contains(object)) << object;
+  auto extra = engine::Bundle::OpenFile(one / "server/Android/extraquestion");
+  ASSERT_TRUE(extra);
+  EXPECT_TRUE(extra.Value()->Contains("1"));  // the event asks for the row's id alone
+  auto starting = engine::Bundle::OpenFile(one / "server/Android/startingplayer");
+  ASSERT_TRUE(starting);
+  EXPECT_TRUE(starting.Value()->Contains("Assets/Data/Content/StartingPlayer/Comments/1.mp3"));
   auto categories = engine::Bundle::OpenFile(one / "server/Android/categories");
   ASSERT_TRUE(categories);
   EXPECT_TRUE(categories.Value()->Contains("Assets/Data/Content/Categories/Jonas/Geschichte.mp3"));
