@@ -157,24 +157,50 @@ std::optional<AtlasAsset> RenderEmojiRow(const std::string& id, const std::strin
     error = "cannot open the emoji font " + font.string();
     return std::nullopt;
   }
-  SDL_Surface* drawn = TTF_RenderUTF8_Blended(f, emoji.c_str(), SDL_Color{0, 0, 0, 255});
+  // Each emoji is drawn on its own and the row is set with a small, even gap
+  // (the font's own space is almost as wide as an emoji).
+  std::vector<Image> glyphs;
+  std::size_t from = 0;
+  while (from <= emoji.size()) {
+    std::size_t blank = emoji.find(' ', from);
+    if (blank == std::string::npos) blank = emoji.size();
+    const std::string one = emoji.substr(from, blank - from);
+    from = blank + 1;
+    if (one.empty()) continue;
+    SDL_Surface* drawn = TTF_RenderUTF8_Blended(f, one.c_str(), SDL_Color{0, 0, 0, 255});
+    SDL_Surface* rgba = drawn ? SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (drawn) SDL_FreeSurface(drawn);
+    if (!rgba) {
+      TTF_CloseFont(f);
+      error = "the emoji font draws nothing for \"" + one + "\"";
+      return std::nullopt;
+    }
+    Image g(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(&g.pixels[static_cast<std::size_t>(y) * rgba->w],
+                  static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                  static_cast<std::size_t>(rgba->w) * 4);
+    SDL_FreeSurface(rgba);
+    glyphs.push_back(std::move(g));
+  }
   TTF_CloseFont(f);
-  if (!drawn) {
-    error = "the emoji font draws nothing for \"" + emoji + "\"";
+  if (glyphs.empty()) {
+    error = "no emoji to draw";
     return std::nullopt;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(drawn, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(drawn);
-  if (!rgba) {
-    error = "cannot convert the emoji picture";
-    return std::nullopt;
+  const int gap = 16;
+  int width = -gap, height = 0;
+  for (const auto& g : glyphs) {
+    width += g.width + gap;
+    height = std::max(height, g.height);
   }
-  Image row(rgba->w, rgba->h);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(&row.pixels[static_cast<std::size_t>(y) * rgba->w],
-                static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                static_cast<std::size_t>(rgba->w) * 4);
-  SDL_FreeSurface(rgba);
+  Image row(width, height, Rgba{0, 0, 0, 0});
+  int x = 0;
+  for (const auto& g : glyphs) {
+    for (int y = 0; y < g.height; ++y)
+      for (int i = 0; i < g.width; ++i) row.At(x + i, (height - g.height) / 2 + y) = g.At(i, y);
+    x += g.width + gap;
+  }
   AtlasAsset a;
   a.pictureName = "Pictures/" + id + ".png";
   a.pictureBytes = EncodePng(row);
