@@ -1,5 +1,6 @@
 #include "maps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,19 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 double MercatorY(double latDeg) { return std::log(std::tan(std::numbers::pi / 4 + latDeg * kDeg / 2)); }
+
+// Flat maps show a small area, where the earth picture has few pixels: drawn
+// as they are they would be a blur. Instead every pixel is classed as water
+// or land by its colour and painted in two calm map colours. Classing the
+// smoothly upsampled picture gives smooth coast lines.
+Rgba FlatMapColour(Rgba c) {
+  const double water = (c.b - std::max(c.r, c.g)) / 255.0;
+  const double t = std::clamp((water - 0.02) / 0.08, 0.0, 1.0);
+  const double light = (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255.0;
+  const Rgba land = Mix(Rgba{0xC9, 0xDB, 0xA8, 255}, Rgba{0xEF, 0xE6, 0xC8, 255}, std::clamp(light * 2.2 - 0.3, 0.0, 1.0));
+  const Rgba sea{0x8F, 0xC1, 0xE3, 255};
+  return Mix(land, sea, t * t * (3 - 2 * t));
+}
 
 }  // namespace
 
@@ -107,7 +121,8 @@ MapAsset RenderMap(const MapDef& m, const Image& earth) {
     for (int px = 0; px < m.width; ++px) {
       const double lon = m.lonMin + (px + 0.5) / m.width * (m.lonMax - m.lonMin);
       const double sx = (lon + 180) / 360 * earth.width;
-      out.At(px, py) = earth.Sample(sx, sy, true);
+      const Rgba c = earth.Sample(sx, sy, true);
+      out.At(px, py) = m.spherical ? c : FlatMapColour(c);
     }
   }
   MapAsset asset;

@@ -8,6 +8,8 @@
 // latMin..latMax linearly, and questions give positions as fractions of the
 // map's width and height from its centre.
 //
+// Flat maps are drawn in two calm colours, land and water, classed from the
+// earth picture (which has too few pixels there to be shown as it is).
 // Each map becomes two objects of the kind's root bundle ("pinit", shared by
 // every content set; the game looks there first): the picture
 // "Maps/<name>.jpg", reprojected from the equirectangular earth picture, and
