@@ -18,7 +18,7 @@
 #include "content/asset_bundle_bulk_loader.h"
 #include "content/asset_bundle_manager.h"
 #include "content/localization_manager.h"
-#include "content/net_bundle_fetcher.h"
+#include "engine/bundle/scheme_fetcher.h"
 #include "engine/core/log.h"
 #include "engine/core/task.h"
 #include "engine/core/time.h"
@@ -75,7 +75,7 @@ struct Run {
     fs::remove_all(root);
   }
   int Once() {
-    auto cache = std::make_shared<engine::BundleCache>(root / "cache", spl::MakeContentFetcher());
+    auto cache = std::make_shared<engine::BundleCache>(root / "cache", engine::SchemeBundleFetcher::MakeDefault());
     spl::AssetBundleManager manager({"http://127.0.0.1:9/content", kPackaged, root / "databases", cache, "bench"});
     spl::LocalizationManager localization("countries", {});
     return RunToEnd(Launch(manager, localization));

@@ -16,7 +16,7 @@
 #include "content/content_server.h"
 #include "content/frames.h"
 #include "content/localization_manager.h"
-#include "content/net_bundle_fetcher.h"
+#include "engine/bundle/scheme_fetcher.h"
 #include "engine/bundle/bundle_writer.h"
 #include "engine/bundle/hash128.h"
 #include "engine/bundle/manifest.h"
@@ -155,7 +155,7 @@ class ContentFixture : public ::testing::Test {
   void Start(const std::string& appVersion) {
     localization.reset();
     manager.reset();
-    cache = std::make_shared<engine::BundleCache>(cacheDir, spl::MakeContentFetcher());
+    cache = std::make_shared<engine::BundleCache>(cacheDir, engine::SchemeBundleFetcher::MakeDefault());
     manager = std::make_unique<spl::AssetBundleManager>(
         spl::AssetBundleManager::Settings{server.BaseUrl(), packaged, dbDir, cache, appVersion});
     localization = std::make_unique<spl::LocalizationManager>("countries", std::vector<std::string>{"DE"});
