@@ -2,6 +2,7 @@
 
 #include "app/custom_player_prefs.h"
 #include "app/scene_names.h"
+#include "app/ui_fades.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/device/device_info.h"
@@ -213,6 +214,11 @@ void GameManager::StartGameOrReturnToMenu() {
   // Nothing is lost: the players stay set up, the block lists as they were.
   pendingNotice_ = Notice{"Error.NoQuestions", {startGameError_}};
   SceneNavigation::Redirect(scenes::Dashboard);
+}
+
+void GameManager::EndMiniGame(engine::Node& gameCanvasGroup) {
+  gameCanvasGroup.SetInteractable(false);
+  EndMiniGame(Fades::Done(Fades::Hide(gameCanvasGroup)));
 }
 
 void GameManager::EndMiniGame(WaitFor hidden) {

@@ -19,6 +19,7 @@
 #include "app/initial_scene.h"
 #include "app/scene_navigation.h"
 #include "app/singleton.h"
+#include "engine/ui/node.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "game/game_state.h"
@@ -100,7 +101,11 @@ class GameManager : public Singleton<GameManager>, public GameState {
   };
   // Taken (and cleared) by the screen that shows it.
   std::optional<Notice> TakePendingNotice() { return std::exchange(pendingNotice_, std::nullopt); }
-  // A mini-game's result was acknowledged: hide it and go on.
+  // A mini-game's result was acknowledged: make its panel non-interactive,
+  // hide it and go on (the next scene follows the rules of the game).
+  void EndMiniGame(engine::Node& gameCanvasGroup);
+  // The same, when the caller hides the mini-game itself: `hidden` tells
+  // when it is gone.
   void EndMiniGame(WaitFor hidden);
   void EndTutorial(WaitFor waitFor);
 

@@ -1,5 +1,7 @@
 #include "engine/scene/scene.h"
 
+#include "engine/anim/tweens.h"
+
 namespace engine {
 
 void Scene::Teardown() {
@@ -8,6 +10,7 @@ void Scene::Teardown() {
   for (auto it = unloadHooks_.rbegin(); it != unloadHooks_.rend(); ++it) (*it)();
   unloadHooks_.clear();
   tasks_->StopAll();
+  Tweens::KillOwner(this);  // animations owned by the scene (node tweens die with their nodes)
   while (!objects_.empty()) objects_.pop_back();
   tasks_.reset();
 }

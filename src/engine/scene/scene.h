@@ -1,11 +1,12 @@
 // scene.h — one loaded scene: a named owner of objects, tasks and hooks.
 //
 // A scene owns what its builder created: objects added with `Own` (the
-// controller, the root of its node tree, audio sources), its task runner
-// and anything registered with `OnUnload`. When the scene is unloaded, the
-// unload hooks run first (newest first), then its tasks are cancelled, then
-// the objects are destroyed, newest first — so a controller dies before the
-// nodes it points at.
+// controller, the root of its node tree, audio sources), its task runner,
+// the animations given it as owner (`tween.SetOwner(&scene)`) and anything
+// registered with `OnUnload`. When the scene is unloaded, the unload hooks
+// run first (newest first), then its tasks are cancelled and its animations
+// killed, then the objects are destroyed, newest first — so a controller
+// dies before the nodes it points at.
 #pragma once
 #include <functional>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/tweens.h"
 #include "engine/core/trace.h"
 
 using namespace engine;
@@ -120,6 +121,24 @@ TEST_F(Scenes, UnloadEndsTheScenesTasksAndObjectsAndIsReported) {
   EXPECT_EQ(SceneManager::Count(), 1);
   EXPECT_EQ(SceneManager::At(0), base);
   EXPECT_EQ(Events("scene.unload"), std::vector<std::string>{"Menu"});
+}
+
+TEST_F(Scenes, ASceneTakesItsAnimationsWithIt) {
+  float value = 0;
+  SceneManager::Register("Animated", [&value](Scene& s) { Tweens::To(&value, 100.0f, 10.0).SetOwner(&s); });
+  Scene* scene = LoadNow("Animated");
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    Tweens::Update();
+  }
+  const float during = value;
+  EXPECT_GT(during, 0);
+  SceneManager::Unload(scene);
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    Tweens::Update();
+  }
+  EXPECT_EQ(value, during);
 }
 
 TEST_F(Scenes, ASceneMayAskForItsOwnUnload) {
