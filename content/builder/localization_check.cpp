@@ -43,6 +43,8 @@ const std::map<std::string, int>& RequiredKeys() {
       {"Error.Connection.Offline", 0},
       {"Error.Content.Headline", 0},
       {"Error.Content.Retry", 0},
+      // A game that cannot start: the database without a valid question.
+      {"Error.NoQuestions", 1},
   };
   return keys;
 }
