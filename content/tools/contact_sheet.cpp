@@ -9,9 +9,10 @@
 //              and DetailView side by side, labelled with id and answer;
 //   emoji.png  12 random rows of the expansion's SeeIt (Emoji variant): the
 //              emoji sprite on the set's background, with id and answer;
-//   maps.png   every PinIt map, each with a dot on the place of every PinIt
-//              row of every set that uses it (as the game projects it), so
-//              a map drawn upside down or shifted shows at once.
+//   maps.png   every PinIt map, each with a dot (and the row's id) on the
+//              place of every PinIt row of every set that uses it (as the
+//              game projects it), so a map drawn upside down or shifted
+//              shows at once; map-<name>.png holds each map alone.
 // The seed is printed so a sheet can be drawn again. Exit status 1 when a
 // bundle, database or picture cannot be read (the message says which).
 #include <sqlite3.h>
@@ -108,14 +109,20 @@ std::string Answer(const Row& r) {
   return r.count(item) ? r.at(item) : "?";
 }
 
-// A sheet: a bitmap with a painter and a label font.
+// A sheet: a bitmap with a painter and a label font. Its calls take
+// rectangles from the top-left corner, y down; the painter's local units have
+// y up (as the node tree draws), so the sheet's transform turns them over.
 class Sheet {
  public:
-  Sheet(int w, int h, Color ground) : frame_(w, h), painter_(&frame_) {
+  Sheet(int w, int h, Color ground) : frame_(w, h), painter_(&frame_), height_(float(h)) {
     painter_.Begin(&frame_);
-    painter_.FillRect({0, 0, float(w), float(h)}, ground);
+    painter_.SetTransform({1, 0, 0, -1, 0, height_});
+    Fill({0, 0, float(w), float(h)}, ground);
   }
-  engine::Painter& Paint() { return painter_; }
+  void Fill(Rect box, Color color) { painter_.FillRect(Local(box), color); }
+  void Draw(const engine::Bitmap& bitmap, Rect texels, Rect box, Color color = {1, 1, 1, 1}) {
+    painter_.DrawTexture(bitmap, texels, Local(box), color);
+  }
 
   // `text` with its top-left at (x, y), `size` pixels high.
   void Label(float x, float y, const std::string& text, int size, Color color) {
@@ -130,7 +137,7 @@ class Sheet {
       if (!r.face) continue;
       if (const auto* g = r.face->Glyph(cp)) {
         const float k = g->scale * r.scale;
-        painter_.DrawTexture(*g->page, g->texels,
+        Draw(*g->page, g->texels,
                              {pen + g->offset.x * r.scale, baseline + g->offset.y * r.scale, g->texels.width * k,
                               g->texels.height * k},
                              g->coloured ? Color{1, 1, 1, 1} : color);
@@ -142,15 +149,17 @@ class Sheet {
   void Fit(const engine::Bitmap& bitmap, Rect texels, Rect box) {
     const float k = std::min(box.width / texels.width, box.height / texels.height);
     const float w = texels.width * k, h = texels.height * k;
-    painter_.DrawTexture(bitmap, texels, {box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h}, {1, 1, 1, 1});
+    Draw(bitmap, texels, {box.x + (box.width - w) / 2, box.y + (box.height - h) / 2, w, h});
   }
   bool Save(const fs::path& path, std::string& error) const {
     return frame_.SavePng(path.string(), &error);
   }
 
  private:
+  Rect Local(Rect box) const { return {box.x, height_ - box.y - box.height, box.width, box.height}; }
   engine::Bitmap frame_;
   engine::Painter painter_;
+  float height_;
 };
 
 struct Decoded {
@@ -198,7 +207,7 @@ int SeeItSheet(const Options& o, const fs::path& temp, std::mt19937& rng) {
     for (int k = 0; k < 2; ++k) {
       const engine::AtlasSprite* s = d.layout.Find(names[k]);
       const Rect box{x + float(k * (kSide + kGap)), y + kLabel, float(kSide), float(kSide)};
-      sheet.Paint().FillRect(box, Color::Hex(0xFF00FF));  // shows through where a sprite is transparent or small
+      sheet.Fill(box, Color::Hex(0xFF00FF));  // shows through where a sprite is transparent or small
       if (s) sheet.Fit(*d.bitmap, SpriteRect(*s), box);
       else sheet.Label(box.x, box.y, std::string("no sprite ") + names[k], 18, kWarn);
     }
@@ -228,9 +237,9 @@ int EmojiSheet(const Options& o, const fs::path& temp, std::mt19937& rng) {
       const Rect t = SpriteRect(background.layout.sprites.front());
       // A crop of the background in the box's aspect, as the game fills its panel.
       const float h = std::min(t.height, t.width * kH / kW);
-      sheet.Paint().DrawTexture(*background.bitmap, {t.x, t.y + (t.height - h) / 2, t.width, h}, box, {1, 1, 1, 1});
+      sheet.Draw(*background.bitmap, {t.x, t.y + (t.height - h) / 2, t.width, h}, box);
     } else {
-      sheet.Paint().FillRect(box, Color::Hex(0xFF00FF));
+      sheet.Fill(box, Color::Hex(0xFF00FF));
     }
     Decoded d;
     if (!LoadAtlas(*b, r.at("id"), d, error)) {
@@ -303,29 +312,37 @@ int MapsSheet(const Options& o, const fs::path& temp) {
     placed.push_back({layout.Value().value("name", n), layout.Value(), bitmap, w});
     total += w + kGap;
   }
-  Sheet sheet(total, kH + kLabel + 2 * kGap, Color::Hex(0x9E9E9E));
-  float x = kGap;
-  for (const auto& p : placed) {
+  // One panel: the map fitted to the height kH at `x`, its pins, a label.
+  auto drawPanel = [&](Sheet& sheet, const Placed& p, float x) {
     const Rect box{x, float(kGap + kLabel), float(p.w), float(kH)};
-    sheet.Paint().DrawTexture(*p.bitmap, {0, 0, float(p.bitmap->Width()), float(p.bitmap->Height())}, box, {1, 1, 1, 1});
-    const double k = double(p.w) / p.bitmap->Width();
+    sheet.Draw(*p.bitmap, {0, 0, float(p.bitmap->Width()), float(p.bitmap->Height())}, box);
     const double lw = p.layout.value("width", 0.0), lh = p.layout.value("height", 0.0);
     int outside = 0;
     for (const auto& r : pins[p.name]) {
       double px = 0, py = 0;
       if (!PinPixel(p.layout, r, px, py)) continue;
       if (px < 0 || py < 0 || px > lw || py > lh) ++outside;
-      // The layout's size is the map's size in map units; the picture has the same size.
-      const float cx = box.x + float(px * k * p.bitmap->Width() / lw), cy = box.y + float(py * k * p.bitmap->Height() / lh);
-      sheet.Paint().FillRect({cx - 5, cy - 5, 10, 10}, Color::Hex(0x000000));
-      sheet.Paint().FillRect({cx - 3, cy - 3, 6, 6}, Color::Hex(0xFFEB3B));
+      // Map units to sheet pixels (the picture spans the layout's size).
+      const float cx = box.x + float(px / lw * p.w), cy = box.y + float(py / lh * kH);
+      sheet.Fill({cx - 5, cy - 5, 10, 10}, Color::Hex(0x000000));
+      sheet.Fill({cx - 3, cy - 3, 6, 6}, Color::Hex(0xFFEB3B));
+      sheet.Label(cx + 6, cy - 8, r.at("id"), 14, Color::Hex(0x000000));
     }
     sheet.Label(x, kGap + 4,
                 p.name + " " + std::to_string(p.bitmap->Width()) + "x" + std::to_string(p.bitmap->Height()) + ", " +
                     std::to_string(pins[p.name].size()) + " pins" +
                     (outside ? ", " + std::to_string(outside) + " outside" : ""),
                 22, outside ? kWarn : kInk);
+  };
+  Sheet sheet(total, kH + kLabel + 2 * kGap, Color::Hex(0x9E9E9E));
+  float x = kGap;
+  for (const auto& p : placed) {
+    drawPanel(sheet, p, x);
     x += float(p.w + kGap);
+    // Each map on its own sheet too, to look at closely.
+    Sheet single(p.w + 2 * kGap, kH + kLabel + 2 * kGap, Color::Hex(0x9E9E9E));
+    drawPanel(single, p, kGap);
+    if (!single.Save(o.out / ("map-" + p.name + ".png"), error)) return Fail(error);
   }
   if (!sheet.Save(o.out / "maps.png", error)) return Fail(error);
   std::printf("%s: %zu maps\n", (o.out / "maps.png").c_str(), placed.size());
