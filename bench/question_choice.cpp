@@ -7,6 +7,7 @@
 #include "app/content_database.h"
 #include "app/utility.h"
 #include "engine/core/local_time.h"
+#include "engine/storage/preferences.h"
 #include "game/block_list_store.h"
 #include "game/game_catalog.h"
 #include "game/game_state.h"
@@ -34,11 +35,13 @@ void ChooseAllQuestions(benchmark::State& state) {
   for (const auto& k : spl::GameCatalog::Current().Kinds())
     testsupport::WriteQuestionDb(dir.File(k->databaseRoot + ".db"), content);
 
-  std::map<std::string, std::string> lists;
+  // A quarter of every database has been played.
   std::string played;
   for (int i = 1; i <= rows / 4; ++i) played = spl::Utility::AddCommaSeperated(played, i * 3);
-  spl::BlockListStore::Connect([&](const std::string& db) { return lists.count(db) ? lists[db] : played; },
-                               [&](const std::string& db, const std::string& l) { lists[db] = l; });
+  if (!engine::Preferences::Open(dir.File("preferences.sqlite"))) state.SkipWithError("no preference store");
+  auto resetBlockLists = [&] {
+    for (const auto& k : spl::GameCatalog::Current().Kinds()) spl::BlockListStore::Set(k->databaseRoot + ".db", played);
+  };
   engine::LocalTime::Pin(engine::LocalDateTime{2026, 12, 22, 10, 0, 0});
 
   spl::GameState game;
@@ -48,11 +51,13 @@ void ChooseAllQuestions(benchmark::State& state) {
     // Cold: as at the first game of a run, the databases are opened and
     // their index columns read anew.
     if (cold) spl::ContentDatabase::CloseAll();
-    lists.clear();
+    state.PauseTiming();
+    resetBlockLists();
+    state.ResumeTiming();
     game.InitMiniGames();
     if (!game.InitMiniGameContents(&error)) state.SkipWithError(error.c_str());
   }
-  spl::BlockListStore::Connect(nullptr, nullptr);
+  engine::Preferences::Close();
 }
 
 }  // namespace

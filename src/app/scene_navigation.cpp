@@ -1,5 +1,7 @@
 #include "app/scene_navigation.h"
 
+#include <utility>
+
 #include "engine/scene/scene_manager.h"
 
 namespace spl {
@@ -29,7 +31,9 @@ engine::Task<> SceneNavigation::SwitchActiveScene(std::string scene, bool isForw
                                                   std::function<void()> unloadComplete) {
   isForwardsSwitch_ = isForwards;
   co_await UnloadActiveScene(std::move(waitFor));
+  redirect_.clear();
   if (unloadComplete) unloadComplete();
+  if (!redirect_.empty()) scene = std::exchange(redirect_, std::string());
   co_await LoadScene(std::move(scene), false, isForwards);
 }
 

@@ -37,8 +37,13 @@ class SceneNavigation {
 
   static bool IsForwardsSwitch() { return isForwardsSwitch_; }
 
+  // Called by an unload-complete action: the switch in progress goes to
+  // `scene` instead (for example back to the menu when a game cannot start).
+  static void Redirect(std::string scene) { redirect_ = std::move(scene); }
+
  private:
   static inline bool isForwardsSwitch_ = true;
+  static inline std::string redirect_;
 };
 
 }  // namespace spl

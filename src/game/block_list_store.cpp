@@ -1,28 +1,17 @@
 #include "game/block_list_store.h"
 
 #include "engine/core/log.h"
+#include "engine/storage/preferences.h"
 
 namespace spl {
-namespace {
-BlockListStore::Load load;
-BlockListStore::Store store;
-}  // namespace
-
-void BlockListStore::Connect(Load l, Store s) {
-  load = std::move(l);
-  store = std::move(s);
-}
 
 std::string BlockListStore::Get(const std::string& database) {
-  if (!load) {
-    engine::Log::Warning("block lists are not connected to the preference store");
-    return std::string();
-  }
-  return load(database);
+  return engine::Preferences::Store().GetString(database, "");
 }
 
 void BlockListStore::Set(const std::string& database, const std::string& list) {
-  if (store) store(database, list);
+  if (!engine::Preferences::Store().SetString(database, list))
+    engine::Log::Warning("the block list of " + database + " could not be stored");
 }
 
 }  // namespace spl

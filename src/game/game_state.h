@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/local_time.h"
+#include "engine/device/screen.h"
 #include "game/content.h"
 #include "game/expansion.h"
 #include "game/game_catalog.h"
@@ -20,8 +21,6 @@
 #include "game/player.h"
 
 namespace spl {
-
-enum class ScreenOrientation { Portrait, PortraitUpsideDown };
 
 // Where `EndMiniGame` goes next.
 struct MiniGameRoute {
@@ -47,7 +46,7 @@ class GameState {
   std::string ExtraQuestionAssetBundleName;
   std::string ExtraQuestionDatabase;
   engine::LocalDateTime GameStartDateTime;
-  ScreenOrientation DefaultScreenOrientation = ScreenOrientation::Portrait;
+  engine::ScreenOrientation DefaultScreenOrientation = engine::ScreenOrientation::Portrait;
 
   const std::vector<PlayerPtr>& Players() const { return players_; }
   // Stores the list (in setup order) and lets the score displays follow it.

@@ -75,7 +75,7 @@ TEST_F(ContentSelection, ExhaustedBlockListIsShortenedThenCleared) {
     auto c = info.ReadContent(false, {});
     ASSERT_TRUE(c.content) << tc.rows;
     EXPECT_EQ(c.step, tc.step);
-    const std::string stored = blockLists["Q.db"];
+    const std::string stored = Stored("Q.db");
     const int storedIds = stored.empty() ? 0 : static_cast<int>(std::count(stored.begin(), stored.end(), ',')) + 1;
     EXPECT_EQ(storedIds, tc.storedIds);
     if (tc.rows == 30) {

@@ -7,6 +7,7 @@
 
 #include "app/utility.h"
 #include "engine/core/local_time.h"
+#include "engine/storage/preferences.h"
 #include "game/block_list_store.h"
 #include "game/game_catalog.h"
 #include "game/game_state.h"
@@ -20,14 +21,13 @@ class GameFixture : public ::testing::Test {
     ASSERT_TRUE(catalog) << error;
     spl::GameCatalog::Install(std::move(*catalog));
     spl::Utility::SetDatabaseFolder(dir.Path());
-    spl::BlockListStore::Connect([this](const std::string& db) { return blockLists[db]; },
-                                 [this](const std::string& db, const std::string& list) { blockLists[db] = list; });
+    ASSERT_TRUE(engine::Preferences::Open(dir.File("preferences.sqlite")));
     engine::LocalTime::Pin(engine::LocalDateTime{2026, 12, 22, 10, 0, 0});
     engine::Random::Seed(11);
   }
   void TearDown() override {
     engine::LocalTime::Pin(std::nullopt);
-    spl::BlockListStore::Connect(nullptr, nullptr);
+    engine::Preferences::Close();
   }
 
   // A database for every kind of the base game and the extra question.
@@ -49,6 +49,8 @@ class GameFixture : public ::testing::Test {
     return players;
   }
 
+  // The block list stored for a database, as the next game would read it.
+  static std::string Stored(const std::string& database) { return spl::BlockListStore::Get(database); }
+
   testsupport::TempDir dir;
-  std::map<std::string, std::string> blockLists;
 };

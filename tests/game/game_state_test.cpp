@@ -47,7 +47,7 @@ TEST_F(GameStateTest, StartGameSetsScoresBundlesAndRecordsTheFirstQuestion) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->AssetBundleName, first->assetBundleNameRoot);
   EXPECT_EQ(first->Database, first->databaseRoot + ".db");
-  EXPECT_EQ(blockLists[first->Database], std::to_string(game.CurrentMiniGameContent()->id));
+  EXPECT_EQ(Stored(first->Database), std::to_string(game.CurrentMiniGameContent()->id));
   EXPECT_EQ(game.ExtraQuestionDatabase, "ExtraQuestion.db");
   // Every scheduled mini-game has a question, and a kind never repeats one.
   std::map<std::string, std::set<int>> perDb;

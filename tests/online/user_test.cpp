@@ -4,23 +4,22 @@
 
 #include <map>
 
+#include "engine/storage/preferences.h"
 #include "game/block_list_store.h"
+#include "support/question_db.h"
 
 using namespace spl;
 using nlohmann::json;
 
 class UserTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    BlockListStore::Connect([this](const std::string& k) { return store[k]; },
-                            [this](const std::string& k, const std::string& v) { store[k] = v; });
-  }
-  void TearDown() override { BlockListStore::Connect(nullptr, nullptr); }
-  std::map<std::string, std::string> store;
+  void SetUp() override { ASSERT_TRUE(engine::Preferences::Open(dir.File("preferences.sqlite"))); }
+  void TearDown() override { engine::Preferences::Close(); }
+  testsupport::TempDir dir;
 };
 
 TEST_F(UserTest, ReadsTheRecordAndMergesBlockLists) {
-  store["KnowIt.db"] = "3,5";
+  BlockListStore::Set("KnowIt.db", "3,5");
   const json reply = json::parse(R"({
     "sid": "abc", "socialshare": {"testgroup": "B"},
     "login": {"error_code": 0, "id": "42", "acc_type": 0, "firstname": " Eva ", "lastname": "",
@@ -38,8 +37,8 @@ TEST_F(UserTest, ReadsTheRecordAndMergesBlockLists) {
   EXPECT_TRUE(u.hasRandomPassword);
   EXPECT_FALSE(u.isComplemented);
   EXPECT_EQ(u.testGroup, "B");
-  EXPECT_EQ(store["KnowIt.db"], "3,5,9");
-  EXPECT_EQ(store.count("NotIt.db"), 0u);  // "1" is missing, so "2" is never read
+  EXPECT_EQ(BlockListStore::Get("KnowIt.db"), "3,5,9");
+  EXPECT_FALSE(engine::Preferences::Store().HasKey("NotIt.db"));  // "1" is missing, so "2" is never read
 }
 
 TEST_F(UserTest, PromoAccountsNeverHaveARandomPassword) {

@@ -1,0 +1,282 @@
+#include "app/game_manager.h"
+
+#include "app/custom_player_prefs.h"
+#include "app/scene_names.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/device/device_info.h"
+#include "engine/device/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "game/block_list_store.h"
+#include "online/user_session.h"
+#include "online/web_request.h"
+
+namespace spl {
+
+using engine::SceneManager;
+
+GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
+  WebRequest::SetTimeout(config_.webRequestTimeout);
+}
+
+GameManager::~GameManager() = default;
+
+ClientInfo GameManager::Client() {
+  return {engine::DeviceInfo::Model(), engine::DeviceInfo::OperatingSystem(), engine::DeviceInfo::AppVersion()};
+}
+
+// --- user ------------------------------------------------------------------
+
+User* GameManager::GetUser() const { return UserSession::Current(); }
+void GameManager::SetUser(std::unique_ptr<User> user) { UserSession::Set(std::move(user)); }
+
+User* GameManager::ParseUser(const nlohmann::json& data, bool isNew) {
+  auto user = std::make_unique<User>(data);
+  user->isNew = isNew;
+  SetUser(std::move(user));
+  return GetUser();
+}
+
+void GameManager::ResetUser() {
+  UserSession::Clear();
+  CustomPlayerPrefs::SaveLoginCredentials("", "");
+  CustomPlayerPrefs::SetEmailAddressOld("");
+}
+
+// --- start-up ----------------------------------------------------------------
+
+engine::Task<> GameManager::LaunchSequence() {
+  engine::Log::SetEnabled(false);
+  appStartTime = engine::Time::Unscaled();
+  engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  engine::Screen::ApplySleepTimeout();
+  co_await GetApi();
+}
+
+void GameManager::ShowConnectionError(bool shown) {
+  connectionErrorShown_ = shown;
+  if (shown) engine::Trace::Emit("error", {{"where", "startup"}, {"message", "no connection to the server"}});
+  connectionErrorChanged_.Emit(shown);
+}
+
+engine::Task<> GameManager::GetApi() {
+  if (IsOffline) {
+    co_await LoadInitialScene();
+    co_return;
+  }
+  WebRequest request;
+  co_await request.Get(config_.getApiUrl, false);
+  const nlohmann::json* result = request.Result();
+  if (!result) {
+    ShowConnectionError(true);
+    co_return;
+  }
+  const bool supported = result->is_object() && result->value("api_supported", false) == true;
+  if (supported && result->contains("api_url") && (*result)["api_url"].is_string()) {
+    ApiUrl = (*result)["api_url"].get<std::string>();
+    co_await Launch();
+  } else {
+    co_await LoadInitialScene();
+  }
+}
+
+engine::Task<> GameManager::Launch() {
+  const std::string email = CustomPlayerPrefs::EmailAddress();
+  const std::string password = CustomPlayerPrefs::Password();
+  if (!email.empty() && !password.empty()) {
+    WebRequest request;
+    co_await request.Get(calls::Launch(ApiUrl, Client(), email, password, CustomPlayerPrefs::EmailAddressOld()), false);
+    const nlohmann::json* result = request.Result();
+    if (!result) {
+      ShowConnectionError(true);
+      co_return;
+    }
+    if (request.GetChildErrorCode("login") == 0) {
+      ParseUser(*result, false);
+      const nlohmann::json& login = (*result)["login"];
+      CustomPlayerPrefs::SetEmailAddressOld(login.contains("email_old") && login["email_old"].is_string()
+                                                ? login["email_old"].get<std::string>()
+                                                : std::string());
+    }
+  }
+  co_await LoadInitialScene();
+}
+
+void GameManager::OnRetryClick() {
+  ShowConnectionError(false);
+  if (ApiUrl.empty()) tasks_.Start(GetApi());
+  else tasks_.Start(Launch());
+}
+
+void GameManager::OnOfflineClick() {
+  IsOffline = true;
+  ShowConnectionError(false);
+  tasks_.Start(LoadInitialScene());
+}
+
+engine::Task<> GameManager::LoadInitialScene() {
+  const User* user = GetUser();
+  InitialSceneInputs in;
+  in.isOffline = IsOffline;
+  in.apiUrlKnown = !ApiUrl.empty();
+  in.hasAgreedToTerms = CustomPlayerPrefs::HasAgreedToTerms();
+  in.userLoggedIn = user != nullptr;
+  in.userHasRandomPassword = user && user->hasRandomPassword;
+  in.hasSeenTutorialSelection = CustomPlayerPrefs::HasSeenTutorialSelection();
+  const InitialSceneChoice choice = ChooseInitialScene(in);
+  initialChoice_ = choice;
+  engine::Trace::Emit("startup", {{"offline", IsOffline},
+                                  {"api", IsOffline && ApiUrl.empty() ? "failed"
+                                          : ApiUrl.empty()            ? "unsupported"
+                                                                      : "supported"},
+                                  {"user", user != nullptr},
+                                  {"scene", choice.scene}});
+  if (choice.loadAssetBundles && loadAssetBundles) co_await loadAssetBundles();
+
+  auto load = SceneManager::Load(choice.scene, {.forwards = true, .overlay = false});
+  load.SetAllowActivation(false);
+  co_await engine::WaitWhile([&load] { return load.Progress() < 0.9f; });
+  const double remaining = config_.minLoadingTime - (engine::Time::Unscaled() - appStartTime);
+  if (remaining > 0) co_await engine::WaitForSecondsRealtime(remaining);
+  if (hideLoadingScreen) co_await SceneNavigation::Wait(hideLoadingScreen(choice.hideLogo));
+  load.SetAllowActivation(true);
+  co_await load;
+  if (load.Succeeded()) SceneManager::SetActive(load.GetScene());
+}
+
+// --- navigation ----------------------------------------------------------------
+
+void GameManager::SwitchActiveScene(const std::string& scene, bool isForwards, WaitFor waitFor,
+                                    std::function<void()> unloadCompleteAction) {
+  tasks_.Start(SceneNavigation::SwitchActiveScene(scene, isForwards, std::move(waitFor),
+                                                  std::move(unloadCompleteAction)));
+}
+
+void GameManager::LoadScene(const std::string& scene) { tasks_.Start(SceneNavigation::LoadScene(scene)); }
+
+void GameManager::UnloadActiveScene(WaitFor waitFor) {
+  tasks_.Start(SceneNavigation::UnloadActiveScene(std::move(waitFor)));
+}
+
+void GameManager::SwitchToFeedback(WaitFor waitFor) {
+  auto task = [](GameManager* self, WaitFor wait) -> engine::Task<> {
+    std::string next = scenes::Credits;
+    if (const User* user = self->GetUser()) {
+      WebRequest request;
+      co_await request.Get(calls::GetFeedback(self->ApiUrl, user->sessionId, self->config_.feedbackFeatureVersion,
+                                              engine::DeviceInfo::AppVersion()),
+                           false);
+      if (const nlohmann::json* r = request.Result(); r && r->is_object()) {
+        self->feedbackState = {r->value("isRatingSet", false), r->value("isFeatureSet", false)};
+        next = scenes::Feedback;
+      }
+    }
+    co_await SceneNavigation::SwitchActiveScene(next, true, std::move(wait), nullptr);
+  };
+  tasks_.Start(task(this, std::move(waitFor)));
+}
+
+void GameManager::Quit(WaitFor waitFor) {
+  tasks_.StopAll();
+  auto task = [](GameManager* self, WaitFor wait) -> engine::Task<> {
+    if (self->onQuit) self->onQuit();
+    co_await SceneNavigation::UnloadAllAboveBase();
+    co_await SceneManager::UnloadUnusedAssets();
+    co_await SceneNavigation::Wait(std::move(wait));
+    if (self->onQuitReset) self->onQuitReset();
+    co_await SceneNavigation::LoadScene(scenes::Dashboard, false, true);
+  };
+  tasks_.Start(task(this, std::move(waitFor)));
+}
+
+// --- the game ------------------------------------------------------------------
+
+void GameManager::StartGame(bool isTutorialEnabled, const Expansion& expansion, bool skipGameSplash,
+                            WaitFor waitFor) {
+  PrepareGame(isTutorialEnabled, expansion);
+  if (hasAssetBundles && !hasAssetBundles(expansion.RequiredAssetBundleNames())) {
+    SwitchActiveScene(scenes::Download, true, std::move(waitFor));
+    return;
+  }
+  SwitchActiveScene(skipGameSplash ? scenes::PlayerSetup : scenes::GameSplash, true, std::move(waitFor));
+  if (onPlayMainLoop) onPlayMainLoop();
+}
+
+bool GameManager::StartGame() {
+  startGameError_.clear();
+  return GameState::StartGame(&startGameError_);
+}
+
+void GameManager::StartGameOrReturnToMenu() {
+  if (StartGame()) return;
+  // Nothing is lost: the players stay set up, the block lists as they were.
+  pendingNotice_ = Notice{"Error.NoQuestions", {startGameError_}};
+  SceneNavigation::Redirect(scenes::Dashboard);
+}
+
+void GameManager::EndMiniGame(WaitFor hidden) {
+  const MiniGameRoute route = AdvanceAfterMiniGame();
+  WaitFor waitFor = std::move(hidden);
+  if (route.hideScoreDisplays && hideScoreDisplays) {
+    WaitFor scores = hideScoreDisplays();
+    WaitFor both = [a = waitFor, b = scores] { return (!a || a()) && (!b || b()); };
+    waitFor = both;
+  }
+  SwitchActiveScene(route.nextScene, true, std::move(waitFor));
+}
+
+void GameManager::EndTutorial(WaitFor waitFor) {
+  FinishTutorialState();
+  SwitchActiveScene(scenes::GameComponentReset, true, std::move(waitFor), [this] { StartGameOrReturnToMenu(); });
+}
+
+// --- server calls ----------------------------------------------------------------
+
+void GameManager::Fire(std::string url) {
+  auto task = [](std::string u) -> engine::Task<> {
+    WebRequest request;
+    co_await request.Get(std::move(u), false);
+  };
+  tasks_.Start(task(std::move(url)));
+}
+
+void GameManager::TrackGameStart() {
+  gameStartTime_ = engine::Time::Unscaled();
+  const User* user = GetUser();
+  if (!user) return;
+  std::vector<GameStartPlayer> players;
+  for (const auto& p : Players()) players.push_back({p->Name, p->Id});
+  Fire(calls::NewGame(ApiUrl, user->sessionId, engine::DeviceInfo::AppVersion(), players));
+}
+
+void GameManager::TrackGameEnd() {
+  if (const User* user = GetUser()) Fire(calls::FinishGame(ApiUrl, user->sessionId));
+}
+
+void GameManager::TrackAnswer(bool isCorrect, bool wasJokerUsed) {
+  const User* user = GetUser();
+  if (!user || !CurrentMiniGameContent() || !CurrentMiniGameInfo()) return;
+  Fire(calls::NextTurn(ApiUrl, user->sessionId, CurrentMiniGameContent()->id, CurrentMiniGameInfo()->Database,
+                       isCorrect, wasJokerUsed));
+}
+
+void GameManager::TrackSocialShare(const std::string& variant) {
+  if (const User* user = GetUser()) Fire(calls::SocialShareClicked(ApiUrl, user->sessionId, variant));
+}
+
+void GameManager::SubscribeFromPromo(const std::string& emailAddress) {
+  if (const User* user = GetUser()) Fire(calls::SubscribeFromPromo(ApiUrl, user->sessionId, emailAddress));
+}
+
+void GameManager::SaveFeedback(int grade, std::optional<int> option, const std::string& comment) {
+  if (const User* user = GetUser())
+    Fire(calls::SaveFeedback(ApiUrl, user->sessionId, config_.feedbackFeatureVersion, engine::DeviceInfo::AppVersion(),
+                             static_cast<int>(Players().size()), grade, option, comment));
+}
+
+void GameManager::SaveBlockList(const std::string& database, const std::string& list) {
+  GameState::SaveBlockList(database, list);
+  if (const User* user = GetUser()) Fire(calls::SaveBlocklist(ApiUrl, user->sessionId, database, list));
+}
+
+}  // namespace spl

@@ -1,0 +1,153 @@
+// game_manager.h — the central manager of the base scene.
+//
+// Start-up (discover the server, log in silently, choose the first screen),
+// moving between screens, the game in progress (it is a `GameState`), the
+// logged-in user and the calls that report games and answers to the server.
+// Its tasks run on its own runner, so they survive the screens that start
+// them; `Quit` stops them all.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_config.h"
+#include "app/initial_scene.h"
+#include "app/scene_navigation.h"
+#include "app/singleton.h"
+#include "engine/core/signal.h"
+#include "engine/core/task.h"
+#include "game/game_state.h"
+#include "online/server_calls.h"
+#include "online/user.h"
+
+namespace spl {
+
+class GameManager : public Singleton<GameManager>, public GameState {
+ public:
+  explicit GameManager(AppConfig config);
+  ~GameManager() override;
+
+  const AppConfig& Config() const { return config_; }
+  engine::TaskRunner& Tasks() { return tasks_; }
+
+  // --- run-time state of start-up ----------------------------------------
+  double appStartTime = 0;  // unscaled seconds
+  std::string ApiUrl;       // from the API descriptor; empty until known
+  bool IsOffline = false;   // chosen by the user; never reset during the run
+  bool IsForwardsSwitch() const { return SceneNavigation::IsForwardsSwitch(); }
+
+  User* GetUser() const;
+  void SetUser(std::unique_ptr<User> user);
+  // Builds the user from a login-type reply (merging its block lists), sets
+  // `isNew` and makes it the current user.
+  User* ParseUser(const nlohmann::json& data, bool isNew);
+  // Logs out locally: no user, stored credentials emptied.
+  void ResetUser();
+
+  // --- start-up ----------------------------------------------------------
+  // The launch sequence; runs when the base scene starts.
+  engine::Task<> LaunchSequence();
+  engine::Task<> GetApi();
+  engine::Task<> Launch();
+  engine::Task<> LoadInitialScene();
+  // The connection-error panel: shown when the descriptor or the launch
+  // login got no reply. Retry repeats the step that failed; offline goes on
+  // without the server.
+  bool IsConnectionErrorShown() const { return connectionErrorShown_; }
+  engine::Signal<bool>& ConnectionErrorChanged() { return connectionErrorChanged_; }
+  void OnRetryClick();
+  void OnOfflineClick();
+  // What start-up chose (for the screens that care, e.g. the dashboard's pop-up).
+  const std::optional<InitialSceneChoice>& InitialChoice() const { return initialChoice_; }
+
+  // Runs while start-up waits for the first screen: refreshing and opening
+  // the content bundles (the loading screen provides it).
+  std::function<engine::Task<>()> loadAssetBundles;
+  // Hides the loading screen; `hideLogo` as start-up decided. Returns what to wait for.
+  std::function<WaitFor(bool hideLogo)> hideLoadingScreen;
+
+  // --- navigation ----------------------------------------------------------
+  void SwitchActiveScene(const std::string& scene, bool isForwards, WaitFor waitFor = nullptr,
+                         std::function<void()> unloadCompleteAction = nullptr);
+  void LoadScene(const std::string& scene);
+  void UnloadActiveScene(WaitFor waitFor = nullptr);
+  void SwitchToFeedback(WaitFor waitFor = nullptr);
+  void Quit(WaitFor waitFor = nullptr);
+
+  // --- the game ------------------------------------------------------------
+  // Begins a new game of `expansion` (dashboard, tutorial selection, game
+  // selection, share screen).
+  void StartGame(bool isTutorialEnabled, const Expansion& expansion, bool skipGameSplash, WaitFor waitFor);
+  // Builds the schedule and its questions (the unload-complete action of
+  // the switch that leaves the player setup). False when a database has no
+  // valid question: `StartGameError()` names it.
+  bool StartGame();
+  const std::string& StartGameError() const { return startGameError_; }
+  // The unload-complete action of the switches that build a game: when the
+  // game cannot start, the switch goes back to the dashboard instead, which
+  // shows `PendingNotice()` (a localization key and its arguments).
+  void StartGameOrReturnToMenu();
+  struct Notice {
+    std::string key;
+    std::vector<std::string> arguments;
+  };
+  // Taken (and cleared) by the screen that shows it.
+  std::optional<Notice> TakePendingNotice() { return std::exchange(pendingNotice_, std::nullopt); }
+  // A mini-game's result was acknowledged: hide it and go on.
+  void EndMiniGame(WaitFor hidden);
+  void EndTutorial(WaitFor waitFor);
+
+  // --- server calls (each in the background; nothing without a user) -----
+  void TrackGameStart();
+  void TrackGameEnd();
+  void TrackAnswer(bool isCorrect, bool wasJokerUsed);
+  void TrackSocialShare(const std::string& variant);
+  void SubscribeFromPromo(const std::string& emailAddress);
+  void SaveFeedback(int grade, std::optional<int> option, const std::string& comment);
+  // Stores the list under `database` and, with a user, sends it.
+  void SaveBlockList(const std::string& database, const std::string& list) override;
+  double GameStartTime() const { return gameStartTime_; }
+
+  static ClientInfo Client();
+
+  // Connections to the managers that live beside this one in the base
+  // scene (set up where the base scene is built).
+  // Whether the bundle registry holds every bundle of a content set.
+  std::function<bool(const std::vector<std::string>&)> hasAssetBundles;
+  // The main music loop (a new game starts).
+  std::function<void()> onPlayMainLoop;
+  // Quit: fade the music out; later reset the shared interface.
+  std::function<void()> onQuit;
+  std::function<void()> onQuitReset;
+  // Hides the score displays of the shared interface; what to wait for.
+  std::function<WaitFor()> hideScoreDisplays;
+
+  // The feedback screen's flags, from the server's answer.
+  struct FeedbackState {
+    bool isRatingSet = false;
+    bool isFeatureSet = false;
+  } feedbackState;
+
+ protected:
+  void OnTrackGameStart() override { TrackGameStart(); }
+
+ private:
+  void ShowConnectionError(bool shown);
+  void Fire(std::string url);  // a tracking call: sent and forgotten
+
+  AppConfig config_;
+  engine::TaskRunner tasks_;
+  bool connectionErrorShown_ = false;
+  engine::Signal<bool> connectionErrorChanged_;
+  std::optional<InitialSceneChoice> initialChoice_;
+  std::string startGameError_;
+  std::optional<Notice> pendingNotice_;
+  double gameStartTime_ = 0;
+};
+
+}  // namespace spl
