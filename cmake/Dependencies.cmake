@@ -10,6 +10,7 @@ find_package(libzip REQUIRED CONFIG)
 find_package(CURL REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
+find_package(CLI11 REQUIRED CONFIG)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
@@ -19,7 +20,7 @@ add_library(spl_third_party INTERFACE)
 target_link_libraries(spl_third_party INTERFACE
   SDL2::SDL2 SDL2_ttf::SDL2_ttf SDL2_image::SDL2_image
   nlohmann_json::nlohmann_json libzip::zip CURL::libcurl SQLite::SQLite3
-  ICU::uc ICU::i18n
+  ICU::uc ICU::i18n CLI11::CLI11
   PkgConfig::SNDFILE PkgConfig::SODIUM PkgConfig::XXHASH
   Threads::Threads)
 

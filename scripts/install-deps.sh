@@ -12,7 +12,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libzip-dev zipcmp zipmerge ziptool libsodium-dev libcpp-httplib-dev libxxhash-dev
-  libicu-dev libssl-dev
+  libicu-dev libssl-dev libcli11-dev
   # content builder: speech, mp3, sound effects, pictures and maps
   espeak-ng lame sox imagemagick xplanet-images python-cartopy-data openclipart-png
   # fonts

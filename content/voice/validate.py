@@ -35,10 +35,25 @@ EXTRA_QUESTION = ('introClip1', 'introClip2', 'correctClip', 'incorrectClip', 'r
 PLAYER_COLOURS = 4   # colour ids 0..3: Rot, Blau, Grün, Gelb
 JOKERS = 3           # joker ids 0 elimination, 1 tip, 2 veto
 POOL_MIN = 4
+COLOUR_PARTS = ('Rot', 'Blau', 'Gruen', 'Gelb')   # address parts of the colour ids 0..3
+COLOUR_WORDS = ('Rot', 'Blau', 'Grün', 'Gelb')     # how the lines name them
 
 
 def binom(n, k):
     return 0 if n < k else __import__('math').comb(n, k)
+
+
+def combination_rank(ids):
+    """Index of a set of colour ids in a table per set of players (Utility.ElementForPlayers)."""
+    return sum(binom(c, j + 1) for j, c in enumerate(sorted(ids)))
+
+
+def sets_in_rank_order(k):
+    from itertools import combinations
+    table = [None] * binom(PLAYER_COLOURS, k)
+    for ids in combinations(range(PLAYER_COLOURS), k):
+        table[combination_rank(ids)] = ids
+    return table
 
 
 # Shape of every clip field: path (a glob over "/"-joined keys) -> shape name.
@@ -49,7 +64,7 @@ def binom(n, k):
 # number of close players 0..3), set2, set3, turns (collections per turn, at least 3),
 # eqm, eqms, moderation, moderations, moderations1, jokermoderations, jokerdialogs, tutorialscene.
 SHAPES = {
-    # Part 6.1
+    # AudioManager: solutions, results, substitutes, random events, tutorial scripts
     'AudioManager/instructionClips': 'tutorial',
     'AudioManager/correctClips': 'pool',
     'AudioManager/incorrectClips': 'pool',
@@ -85,13 +100,13 @@ SHAPES = {
     'AudioManager/moveEventClipTutorial': 'clip',
     'AudioManager/jokerEventClipsTutorial': 'joker',
     'AudioManager/extraQuestionModerationTutorial': 'eqm',
-    # Part 9.1
+    # tutorial selection
     'TutorialSelection/selectionAudioSource': 'clip',
     'TutorialSelection/cancelInfoAudioSource': 'clip',
-    # Part 7.3
+    # game splash
     'GameSplash/audioClips': 'daytime',
     'GameSplash/tutorialAudioClip': 'clip',
-    # Part 3.1
+    # player setup and player selection
     'PlayerSetup/audioClips': 'daytime',
     'PlayerSetup/tutorialAudioClip': 'clip',
     'PlayerSetup/idleModeration/clips': 'pool',
@@ -99,12 +114,12 @@ SHAPES = {
     'PlayerSelection/outros': 'solocollections',
     'PlayerSelection/tutorialIntros': 'tutorial',
     'PlayerSelection/tutorialOutros': 'tutorial',
-    # Part 3.2
+    # seat selection
     'PlayerAnchorSelection/introAudioClip1': 'clip',
     'PlayerAnchorSelection/introAudioClips2': 'playercount',
     'PlayerAnchorSelection/tutorialAudioClip': 'clip',
     'PlayerAnchorSelection/idleModeration/clips': 'pool',
-    # Part 3.3
+    # starting player and starting score
     'StartingPlayer/StartingPlayer1/audioClips': 'list2',
     'StartingPlayer/StartingPlayer1/tutorialAudioClips': 'list2',
     'StartingPlayer/StartingPlayer1/idleModeration/clips': 'pool',
@@ -114,9 +129,9 @@ SHAPES = {
     'StartingPlayer/StartingPlayer2/outroClipFemale': 'clip',
     'StartingPlayer/StartingPlayer2/tutorialAudioClip': 'clip',
     'StartingScore/audioSource': 'clip',
-    # Part 3.4
+    # phase splash
     'PhaseSplash/audioClips': 'phase',
-    # Part 3.5
+    # move, extra marker, phase summary, end of the tutorial game
     'Move/audioClips': 'solo',
     'ExtraMarker/ExtraMarker1/audioClips': 'solo',
     'ExtraMarker/ExtraMarker1/tutorialAudioClips': 'tutorial_but_last',
@@ -138,11 +153,11 @@ SHAPES = {
     'PhaseEnd/phase2ScoreDecrease': 'colour',
     'Round4End/audioClip': 'clip',
     'Round4End/winnerAudioClips': 'colour',
-    # Part 2.2 / 3.4: the kinds' moderations
+    # the kinds' moderations, spoken by the mini-game splash
     'MiniGames/*/moderationsFirstGame': 'moderations',
     'MiniGames/*/moderations': 'moderations1',
     'MiniGames/*/moderationTutorial': 'moderation',
-    # Part 4.1 and 4.4 to 4.6: battle kinds
+    # battle kinds
     'EstimateIt/playerClips': 'turns', 'PinIt/playerClips': 'turns', 'SeeIt/playerClips': 'turns',
     'EstimateIt/instructionsClip': 'clip', 'PinIt/instructionsClip': 'clip', 'SeeIt/instructionsClip': 'clip',
     'EstimateIt/solutionClips': 'pool', 'PinIt/solutionClips': 'pool', 'SeeIt/solutionClips': 'pool',
@@ -153,7 +168,7 @@ SHAPES = {
     'PinIt/confirmAudioClip': 'clip',
     'SeeIt/answersInstructionsClip': 'clip',
     'SeeIt/solutionClipsShort': 'pool',
-    # Part 4.7: BattleResultModeration (SeeIt)
+    # BattleResultModeration (SeeIt)
     'SeeIt/resultModeration/resultClips0': 'pool',
     'SeeIt/resultModeration/resultClips1': 'colour',
     'SeeIt/resultModeration/resultClips2': 'set2',
@@ -162,7 +177,7 @@ SHAPES = {
     'SeeIt/resultModeration/resultClipAll2': 'clip',
     'SeeIt/resultModeration/nonScoringClips1': 'colour',
     'SeeIt/resultModeration/nonScoringClipMultiple': 'clip',
-    # Part 4.7: RankedBattleResultModeration (EstimateIt, PinIt)
+    # RankedBattleResultModeration (EstimateIt, PinIt)
     '*/resultModeration/introClips': 'closecount',
     '*/resultModeration/introClipAll': 'clip',
     '*/resultModeration/introClipAll2': 'clip',
@@ -179,7 +194,7 @@ SHAPES = {
     '*/resultModeration/rank3Clips1': 'colour',
     '*/resultModeration/rank3Clips2': 'set2',
     '*/resultModeration/rankLastClips': 'colour',
-    # Part 4.7: RankedBattleResultModerationTutorial (PinIt)
+    # RankedBattleResultModerationTutorial (PinIt)
     'PinIt/resultModerationTutorial/rank1Clips1': 'colour',
     'PinIt/resultModerationTutorial/rank1IntroClip2': 'clip',
     'PinIt/resultModerationTutorial/rank1Clips2': 'set2',
@@ -200,7 +215,7 @@ SHAPES = {
     'PinIt/resultModerationTutorial/rank3IntroClips2': 'set2',
     'PinIt/resultModerationTutorial/rank3Clip2': 'clip',
     'PinIt/resultModerationTutorial/rankLastClips': 'colour',
-    # Part 4.7: victory speech
+    # victory speech
     'Result/victoryIntroClip': 'clip',
     'Result/victoryClips1': 'colour',
     'Result/victoryClip2': 'clip',
@@ -216,9 +231,9 @@ SHAPES = {
     'Result/defeatClips': 'colour',
     'Result/defeatClipMultiple': 'clip',
     'Result/defeatRematchClip': 'clip',
-    # Part 5.4
+    # joker dialogs
     'JokerDialog': 'jokerdialogs',
-    # Part 9.2
+    # tutorial screens
     'Tutorial/*': 'tutorialscene',
 }
 # Fields that must be present (every path above without a wildcard, plus these).
@@ -331,6 +346,9 @@ class Checker:
         self.phases = phases
         self.solo = phases * (per_phase - 1)
         self.tutorial = len(game.get('tutorialGames', [0, 0, 0, 0]))
+        kinds = game.get('kinds')
+        self.solo_kinds = ([k.get('name') for k in kinds if k.get('isSolo')] if kinds
+                           else ['KnowIt', 'NotIt', 'OrderIt'])
         self.lines = {}      # address -> (file, line, voice)
         self.used = {}       # address -> first path using it
         self.voice_counts = {}
@@ -383,6 +401,13 @@ class Checker:
                     self.error(where, 'leading or trailing spaces')
                 if '{' in text_ or '{' in say:
                     self.error(where, 'placeholders are not possible in a recorded clip')
+                parts = address.rsplit('/', 1)[-1].split('_')
+                if all(p in COLOUR_PARTS for p in parts):
+                    spoken = set(re.findall(r'\w+', text_))
+                    named = [COLOUR_WORDS[COLOUR_PARTS.index(p)] for p in parts]
+                    others = [w for w in COLOUR_WORDS if w in spoken and w not in named]
+                    if any(w not in spoken for w in named) or others:
+                        self.error(where, 'a line for %s must name exactly %s' % ('_'.join(parts), ', '.join(named)))
                 self.lines[address] = (rel, n, voice)
                 self.voice_counts[voice] = self.voice_counts.get(voice, 0) + 1
                 count += 1
@@ -493,8 +518,11 @@ class Checker:
             self.clips(v, path, minimum=POOL_MIN, what=' (random pool)')
         elif kind == 'colour':
             self.clips(v, path, exact=c4, what=' (one per colour id)')
+            self.colour_order(v, path, 1)
         elif kind == 'collection':
             self.clips(v, path, exact=(c4, 1), what=' (one per colour id, or one for everybody)')
+            if isinstance(v, list) and len(v) == c4:
+                self.colour_order(v, path, 1)
         elif kind == 'collections':
             if not isinstance(v, list) or not v:
                 self.error(self.at(path), 'expected a non-empty list of collections')
@@ -534,6 +562,7 @@ class Checker:
         elif kind in ('set2', 'set3'):
             k = int(kind[-1])
             self.clips(v, path, exact=binom(c4, k), what=' (C(4,%d) sets of %d players)' % (k, k))
+            self.colour_order(v, path, k)
         elif kind == 'turns':
             if not isinstance(v, list) or len(v) < c4 - 1:
                 self.error(self.at(path), 'expected at least %d turn collections (first, middle turns, last)' % (c4 - 1))
@@ -559,7 +588,12 @@ class Checker:
                     if m in v:
                         self.clip(v[m], path + (m,))
         elif kind in ('moderations', 'moderations1'):
-            minimum = self.phases if path[-1] == 'moderations' and self.is_solo(path) else 1
+            # A solo kind opens a game (moderationsFirstGame) and is introduced differently in
+            # each phase; a battle kind never opens a game and draws one moderation at random.
+            if kind == 'moderations':
+                minimum = 1 if self.is_solo(path) else 0
+            else:
+                minimum = self.phases if self.is_solo(path) else 1
             if not isinstance(v, list) or len(v) < minimum:
                 self.error(self.at(path), 'expected at least %d moderations' % minimum)
                 return
@@ -593,8 +627,25 @@ class Checker:
         else:
             raise AssertionError(kind)
 
+    def colour_order(self, v, path, k):
+        """Addresses that end in colour parts ("Rot", "Rot_Gelb") must stand at their index:
+        the colour id for one player, the combination rank of the ids for a set of k players."""
+        if not isinstance(v, list) or len(v) != binom(PLAYER_COLOURS, k):
+            return
+        expected = sets_in_rank_order(k)
+        for i, a in enumerate(v):
+            if not isinstance(a, str):
+                continue
+            parts = a.rsplit('/', 1)[-1].split('_')
+            if not all(p in COLOUR_PARTS for p in parts):
+                continue
+            ids = tuple(COLOUR_PARTS.index(p) for p in parts)
+            if ids != expected[i]:
+                self.error(self.at(path + (i,)), 'entry %d is "%s" but belongs to %s'
+                           % (i, a, '_'.join(COLOUR_PARTS[c] for c in expected[i])))
+
     def is_solo(self, path):
-        return path[:1] == ('MiniGames',) and path[1] in ('KnowIt', 'NotIt', 'OrderIt')
+        return path[:1] == ('MiniGames',) and path[1] in self.solo_kinds
 
     def tutorial_scene(self, v, path):
         if not self.obj(v, path, ('controller', 'steps')):
@@ -644,6 +695,8 @@ class Checker:
                 self.error(self.json_file, 'tutorial screen "Tutorial/%s" missing' % scene)
         # every voice address must stand under a known field
         for path, value in self.leaves(top, ()):
+            if path[0] in ('Music', 'Sfx'):
+                continue
             if isinstance(value, str) and value.startswith('Voice/'):
                 if not any(path[:len(c)] == c for c in covered):
                     self.error(self.at(path), 'field "%s" is not a known clip field'

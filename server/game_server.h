@@ -1,0 +1,78 @@
+// game_server.h — the reference game server: the request layer's calls,
+// the pages of mailed links and the content-server folder, over HTTP(S).
+//
+//   GameServer server(config);
+//   std::string error;
+//   if (!server.Start(&error)) { ... }
+//   ... server.BaseUrl() ...   // "http://127.0.0.1:41234"
+//   server.Stop();
+//
+// Addresses:
+//   GET /api.json                the descriptor {"api_supported", "api_url"}
+//   GET /api/<Call>.php?...      the 16 calls (api.h, server/README.md)
+//   GET|HEAD /content/<path>     files of the content folder (content_folder.h)
+//   GET /account/confirm, /account/confirm-email, GET|POST /account/reset
+//                                the pages behind the mailed links
+// Anything else is 404; a body over 64 KiB is 413; a request line over
+// 8 KiB is 414 (the HTTP library's limit).
+//
+// Logging: one access line per request (secrets masked, access_log.h) and
+// error lines go to `ServerConfig::log`, one call per line, serialized.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace spl::server {
+
+class Store;
+
+struct ServerConfig {
+  std::string bind = "127.0.0.1";
+  int port = 0;                       // 0: a free port, see Port()
+  std::filesystem::path dataDir;      // the store file and the outbox
+  std::filesystem::path contentDir;   // empty: no /content
+  bool apiSupported = true;
+  std::int64_t sessionTtl = 86400;
+  std::string publicUrl;              // base of "api_url" and mailed links; empty: see BaseUrl()
+  std::string certFile, keyFile;      // both set: HTTPS
+  bool fastHash = false;              // Argon2id at its minimum limits (tests, benchmarks)
+  int threads = 64;                   // serving threads; one per open connection
+  std::size_t minPasswordLength = 8;
+  std::string testGroup;              // share-screen group of new accounts; empty: random
+  bool accessLog = true;
+  std::function<std::int64_t()> clock;          // Unix seconds; empty: the system clock
+  std::function<void(std::string_view)> log;    // empty: stderr
+};
+
+class GameServer {
+ public:
+  explicit GameServer(ServerConfig config);
+  ~GameServer();  // stops
+  GameServer(const GameServer&) = delete;
+  GameServer& operator=(const GameServer&) = delete;
+
+  // Opens the store, binds and starts serving on threads of its own. False
+  // (with `*error`) when the store, the content folder, the certificate or
+  // the address cannot be used.
+  bool Start(std::string* error);
+  // Stops accepting, finishes the requests in flight and joins the threads.
+  void Stop();
+
+  int Port() const { return port_; }
+  // "http[s]://<bind>:<port>" ("127.0.0.1" for a wildcard bind, brackets for IPv6).
+  std::string BaseUrl() const;
+  // The store, for tests that check what a call left behind.
+  Store& GetStore();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+}  // namespace spl::server

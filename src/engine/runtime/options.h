@@ -1,0 +1,48 @@
+// options.h — the command line of `spielleiter`.
+//
+//   --help                 the options and exit
+//   --headless             no window: draw into a 1080 x 1920 frame in memory
+//   --fast                 virtual clock (1/60 s per frame), no sleeping
+//   --seed N               seed of the shared random generator
+//   --trace FILE           write the trace (also: SPIELLEITER_TRACE=FILE)
+//   --data-dir DIR         the packaged read-only data folder
+//   --cache-dir DIR        the cache folder (content bundles)
+//   --scene NAME           start in this scene
+//   --seconds S            stop after S seconds (game clock); 0: run until closed
+//   --screenshot FILE      save the last frame as a PNG when the run ends
+//   --offline              start without the server
+//   --server BASE          base address of the game and content server
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+struct Options {
+  bool headless = false;
+  bool fast = false;
+  std::optional<std::uint64_t> seed;
+  std::string trace;
+  std::string dataDir;
+  std::string cacheDir;
+  std::string scene;
+  double seconds = 0;
+  std::string screenshot;
+  bool offline = false;
+  std::string server;
+};
+
+struct CommandLine {
+  Options options;
+  // When set, the program prints `message` (to stdout for code 0, else to
+  // stderr) and exits with this code (--help, bad options).
+  std::optional<int> exitCode;
+  std::string message;
+};
+
+// Parses argv. `environmentTrace` is the value of SPIELLEITER_TRACE (or
+// nullptr); --trace wins over it.
+CommandLine ParseCommandLine(int argc, const char* const* argv, const char* environmentTrace);
+
+}  // namespace engine
