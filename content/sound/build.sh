@@ -242,7 +242,7 @@ track "$WORK/m_snare.wav" snare $U $(bars 8 ".*4 x*8 x*4")
 track "$WORK/m_hat.wav" hat $U $(bars 32 ".*2 x*2")
 mix "$WORK/main_loop.wav" "$WORK/m_pad.wav:0.35:0" "$WORK/m_arp.wav:0.45:0.4" "$WORK/m_bass.wav:0.8:0" \
   "$WORK/m_lead.wav:0.4:-0.25" "$WORK/m_kick.wav:0.8:0" "$WORK/m_snare.wav:0.45:0.1" "$WORK/m_hat.wav:0.35:-0.4"
-loop "$WORK/main_loop.wav" Music/Main/Loop music/main_loop.ogg $MAIN_RMS
+loop "$WORK/main_loop.wav" Music/MainLoop music/main_loop.ogg $MAIN_RMS
 
 # Main intro: two bars that climb into the theme's first downbeat.
 track "$WORK/i_pad.wav" pad $U C4+F4+A4*16 B3+D4+G4*16
@@ -254,7 +254,7 @@ track "$WORK/i_drums.wav" snare $U .*16 .*8 x*2 x*2 x x x x
 track "$WORK/i_kick.wav" kick $U x*8 .*8 x*8 x*4 x*4
 mix "$WORK/main_intro.wav" "$WORK/i_pad.wav:0.4:0" "$WORK/i_arp.wav:0.5:0.3" "$WORK/i_bass.wav:0.8:0" \
   "$WORK/i_drums.wav:0.5:0.1" "$WORK/i_kick.wav:0.7:0"
-piece "$WORK/main_intro.wav" Music/Main/Intro music/main_intro.ogg $MAIN_RMS
+piece "$WORK/main_intro.wav" Music/MainIntro music/main_intro.ogg $MAIN_RMS
 
 # Break sting: a pick-up and a bright chord (1.5 s).
 track "$WORK/b_arp.wav" pluck $U G4 B4 D5 C5+E5+G5+C6*9
@@ -280,7 +280,7 @@ track "$WORK/p1_hat.wav" hat $U $(bars 16 ".*2 x x")
 track "$WORK/p1_snare.wav" snare $U $(bars 4 ".*4 x*4 .*4 x*4")
 mix "$WORK/pre1.wav" "$WORK/p1_pad.wav:0.4:0" "$WORK/p1_bass.wav:0.8:0" "$WORK/p1_bell.wav:0.4:0.3" \
   "$WORK/p1_kick.wav:0.7:0" "$WORK/p1_hat.wav:0.35:-0.3" "$WORK/p1_snare.wav:0.35:0.1"
-loop "$WORK/pre1.wav" Music/PreGame/1 music/pregame_1.ogg $PRE_RMS
+loop "$WORK/pre1.wav" Music/PreGame/01 music/pregame_1.ogg $PRE_RMS
 
 # Pre-game 2: D major, 125 bpm (a beat is 23040 samples), bright plucks.
 U=5760
@@ -295,7 +295,7 @@ track "$WORK/p2_snare.wav" snare $U $(bars 4 ".*4 x*4 .*4 x*4")
 track "$WORK/p2_shaker.wav" shaker $U $(bars 64 "x")
 mix "$WORK/pre2.wav" "$WORK/p2_arp.wav:0.45:0.35" "$WORK/p2_pad.wav:0.35:-0.1" "$WORK/p2_bass.wav:0.8:0" \
   "$WORK/p2_kick.wav:0.75:0" "$WORK/p2_snare.wav:0.4:0" "$WORK/p2_shaker.wav:0.3:-0.4"
-loop "$WORK/pre2.wav" Music/PreGame/2 music/pregame_2.ogg $PRE_RMS
+loop "$WORK/pre2.wav" Music/PreGame/02 music/pregame_2.ogg $PRE_RMS
 
 # In-game 1: thinking music in F, 96 bpm (a beat is 30000 samples): soft
 # chords, pizzicato on the off-beats, a wood-block clock.
@@ -310,7 +310,7 @@ track "$WORK/g1_bass.wav" bass $U F2*6 .*2 C3*8  D2*6 .*2 A2*8  Bb1*6 .*2 F2*8  
 track "$WORK/g1_block.wav" block $U $(bars 16 "E6*2 B5*2")
 mix "$WORK/in1.wav" "$WORK/g1_pad.wav:0.4:0" "$WORK/g1_pizz.wav:0.5:0.3" "$WORK/g1_bass.wav:0.7:0" \
   "$WORK/g1_block.wav:0.25:-0.4"
-loop "$WORK/in1.wav" Music/InGame/1 music/ingame_1.ogg $IN_RMS
+loop "$WORK/in1.wav" Music/InGame/01 music/ingame_1.ogg $IN_RMS
 
 # In-game 2: G major, 120 bpm, an easy walk with a shaker.
 U=6000
@@ -324,7 +324,33 @@ track "$WORK/g2_shaker.wav" shaker $U $(bars 64 "x")
 track "$WORK/g2_kick.wav" kick $U $(bars 4 "x*8 x*8")
 mix "$WORK/in2.wav" "$WORK/g2_arp.wav:0.45:-0.3" "$WORK/g2_pad.wav:0.3:0.1" "$WORK/g2_bass.wav:0.7:0" \
   "$WORK/g2_shaker.wav:0.25:0.4" "$WORK/g2_kick.wav:0.5:0"
-loop "$WORK/in2.wav" Music/InGame/2 music/ingame_2.ogg $IN_RMS
+loop "$WORK/in2.wav" Music/InGame/02 music/ingame_2.ogg $IN_RMS
+
+# Pre-game 3: E minor, 128 bpm (a beat is 22500 samples), a driving
+# sixteenth-note bass under bright chords: the count-down feeling.
+U=5625
+ost() { echo "$1 $1 $2 $1 $1 $2 $1 $3 $1 $1 $2 $1 $3 $2 $1 $2"; }
+track "$WORK/p3_bass.wav" bass $U $(ost E2 E3 B2) $(ost C2 C3 G2) $(ost G2 G3 D3) $(ost D2 D3 A2)
+track "$WORK/p3_pad.wav" pad $U E4+G4+B4*16 E4+G4+C5*16 D4+G4+B4*16 D4+F#4+A4*16
+track "$WORK/p3_bell.wav" bell $U .*8 B5*4 G5*4   .*8 C6*4 E6*4   .*8 D6*4 B5*4   .*4 A5*4 F#5*4 D5*4
+track "$WORK/p3_kick.wav" kick $U $(bars 16 "x*4")
+track "$WORK/p3_hat.wav" hat $U $(bars 16 ".*2 x*2")
+track "$WORK/p3_snare.wav" snare $U $(bars 4 ".*4 x*4 .*4 x*3 x")
+mix "$WORK/pre3.wav" "$WORK/p3_bass.wav:0.75:0" "$WORK/p3_pad.wav:0.35:0" "$WORK/p3_bell.wav:0.35:-0.3" \
+  "$WORK/p3_kick.wav:0.75:0" "$WORK/p3_hat.wav:0.35:0.35" "$WORK/p3_snare.wav:0.35:-0.1"
+loop "$WORK/pre3.wav" Music/PreGame/03 music/pregame_3.ogg $PRE_RMS
+
+# In-game 3: D minor to F, 100 bpm (a beat is 28800 samples), bell
+# arpeggios like a music box, a soft bass and a shaker.
+U=7200
+box() { echo "$1*2 $2*2 $3*2 $2*2 $4*2 $3*2 $2*2 $3*2"; }
+track "$WORK/g3_box.wav" bell $U $(box D5 F5 A5 D6) $(box Bb4 D5 F5 Bb5) $(box F4 A4 C5 F5) $(box C5 E5 G5 C6)
+track "$WORK/g3_pad.wav" pad $U D4+F4+A4*16 D4+F4+Bb4*16 C4+F4+A4*16 C4+E4+G4*16
+track "$WORK/g3_bass.wav" bass $U D2*8 A2*8 Bb1*8 F2*8 F2*8 C3*8 C2*8 G2*8
+track "$WORK/g3_shaker.wav" shaker $U $(bars 32 ". x")
+mix "$WORK/in3.wav" "$WORK/g3_box.wav:0.45:0.25" "$WORK/g3_pad.wav:0.3:-0.1" "$WORK/g3_bass.wav:0.7:0" \
+  "$WORK/g3_shaker.wav:0.25:-0.4"
+loop "$WORK/in3.wav" Music/InGame/03 music/ingame_3.ogg $IN_RMS
 
 # -------------------------------------------------------- sound effects ----
 # Effects are levelled by loudness (RMS), not by peak, so that a buzzing
@@ -361,30 +387,37 @@ blip() {
 
 # Right and wrong answers.
 ding "$WORK/d1.wav" C6 0.07; ding "$WORK/d2.wav" E6 0.07; ding "$WORK/d3.wav" G6 0.5
-sfxseq Sfx/Correct/1 correct_1.ogg "$WORK/d1.wav" "$WORK/d2.wav" "$WORK/d3.wav"
+sfxseq Sfx/Solution/Correct/01 correct_1.ogg "$WORK/d1.wav" "$WORK/d2.wav" "$WORK/d3.wav"
 ding "$WORK/d4.wav" G5 0.1; ding "$WORK/d5.wav" C6 0.6
 "${SOX[@]}" -m "$WORK/d5.wav" "|sox -R -V1 $WORK/d5.wav -p pitch 400" "$WORK/d5c.wav"
-sfxseq Sfx/Correct/2 correct_2.ogg "$WORK/d4.wav" "$WORK/d5c.wav"
+sfxseq Sfx/Solution/Correct/02 correct_2.ogg "$WORK/d4.wav" "$WORK/d5c.wav"
 "${SOX[@]}" -n "${FLOAT[@]}" "$WORK/w1.wav" synth 0.16 square "%$(semi E3)" lowpass 1200 fade q 0.005 0.16 0.03
 "${SOX[@]}" -n "${FLOAT[@]}" "$WORK/w2.wav" synth 0.38 square "%$(semi C3)" lowpass 1000 fade q 0.005 0.38 0.2
-sfxseq Sfx/Incorrect/1 incorrect_1.ogg "$WORK/w1.wav" "$WORK/w2.wav"
-sfx Sfx/Incorrect/2 incorrect_2.ogg synth 0.5 sawtooth 330/180 lowpass 900 tremolo 9 60 fade q 0.01 0.5 0.15
+sfxseq Sfx/Solution/Incorrect/01 incorrect_1.ogg "$WORK/w1.wav" "$WORK/w2.wav"
+sfx Sfx/Solution/Incorrect/02 incorrect_2.ogg synth 0.5 sawtooth 330/180 lowpass 900 tremolo 9 60 fade q 0.01 0.5 0.15
+"${SOX[@]}" -n "${FLOAT[@]}" "$WORK/c1.wav" synth 0.06 pluck "%$(semi C5)" fade q 0.002 0.06 0.01
+"${SOX[@]}" -n "${FLOAT[@]}" "$WORK/c2.wav" synth 0.06 pluck "%$(semi E5)" fade q 0.002 0.06 0.01
+ding "$WORK/c3.wav" G5 0.55
+sfxseq Sfx/Solution/Correct/03 correct_3.ogg "$WORK/c1.wav" "$WORK/c2.wav" "$WORK/c3.wav"
+"${SOX[@]}" -n "${FLOAT[@]}" "$WORK/x1.wav" synth 0.14 triangle "%$(semi G3)" lowpass 900 fade q 0.004 0.14 0.03
+"${SOX[@]}" -n "${FLOAT[@]}" "$WORK/x2.wav" synth 0.42 triangle "%$(semi C#3)" lowpass 800 fade q 0.004 0.42 0.3
+sfxseq Sfx/Solution/Incorrect/03 incorrect_3.ogg "$WORK/x1.wav" "$WORK/x2.wav"
 
 # Taps and clicks.
-LEVEL=$TICK_RMS sfx Sfx/Click click.ogg synth 0.012 sine 2200 sine mix 1400 fade q 0.0005 0.012 0.009
-LEVEL=$TICK_RMS sfx Sfx/Tap tap.ogg synth 0.02 sine 1300 fade q 0.0005 0.02 0.016
-LEVEL=$TICK_RMS sfx Sfx/Toggle/Click toggle_click.ogg synth 0.07 sine 600/1300 fade h 0.002 0.07 0.04
-sfx Sfx/Toggle/Disappear toggle_disappear.ogg synth 0.14 sine 1300/280 fade h 0.002 0.14 0.09
-LEVEL=$TICK_RMS sfx Sfx/Drop drop.ogg synth 0.1 sine 190/70 fade q 0.001 0.1 0.07
-LEVEL=$TICK_RMS sfx Sfx/SliderTick slider_tick.ogg synth 0.006 sine 2600 fade q 0.0003 0.006 0.004
-sfx Sfx/Pin pin.ogg synth 0.09 sine 380/950 sine mix 760/1900 fade q 0.001 0.09 0.06
+LEVEL=$TICK_RMS sfx Sfx/Click/Button click.ogg synth 0.012 sine 2200 sine mix 1400 fade q 0.0005 0.012 0.009
+LEVEL=$TICK_RMS sfx Sfx/Click/Tap tap.ogg synth 0.02 sine 1300 fade q 0.0005 0.02 0.016
+LEVEL=$TICK_RMS sfx Sfx/PlayerToggle/Click toggle_click.ogg synth 0.07 sine 600/1300 fade h 0.002 0.07 0.04
+sfx Sfx/PlayerToggle/Disappear toggle_disappear.ogg synth 0.14 sine 1300/280 fade h 0.002 0.14 0.09
+LEVEL=$TICK_RMS sfx Sfx/Marker/Drop drop.ogg synth 0.1 sine 190/70 fade q 0.001 0.1 0.07
+LEVEL=$TICK_RMS sfx Sfx/EstimateIt/Tick slider_tick.ogg synth 0.006 sine 2600 fade q 0.0003 0.006 0.004
+sfx Sfx/PinIt/Pin pin.ogg synth 0.09 sine 380/950 sine mix 760/1900 fade q 0.001 0.09 0.06
 
 # Expanding and collapsing the task panel: soft whooshes.
-sfx Sfx/Expand expand.ogg synth 0.22 pinknoise sine mix 280/820 bandpass 1200 1.5q fade h 0.08 0.22 0.12
-sfx Sfx/Collapse collapse.ogg synth 0.22 pinknoise sine mix 820/280 bandpass 1200 1.5q fade h 0.08 0.22 0.12
+sfx Sfx/Task/Expand expand.ogg synth 0.22 pinknoise sine mix 280/820 bandpass 1200 1.5q fade h 0.08 0.22 0.12
+sfx Sfx/Task/Collapse collapse.ogg synth 0.22 pinknoise sine mix 820/280 bandpass 1200 1.5q fade h 0.08 0.22 0.12
 
 # Ordering: a wooden tock when an item is let go, right and wrong marks.
-LEVEL=$TICK_RMS sfx Sfx/OrderIt/Drag orderit_drag.ogg synth 0.05 sine 880 sine mix 1650 fade p 0.0005 0.05 0.045
+LEVEL=$TICK_RMS sfx Sfx/OrderIt/Drop orderit_drop.ogg synth 0.05 sine 880 sine mix 1650 fade p 0.0005 0.05 0.045
 ding "$WORK/o1.wav" E6 0.18
 sfxseq Sfx/OrderIt/Correct orderit_correct.ogg "$WORK/o1.wav"
 sfx Sfx/OrderIt/Incorrect orderit_incorrect.ogg synth 0.18 square "%$(semi A2)" lowpass 700 fade q 0.003 0.18 0.12
@@ -410,9 +443,9 @@ encode "$WORK/victory_level.wav" Sfx/Result/Victory sfx/result_victory.ogg
 
 # The score bars: a bright or a dull blip when a bar rises.
 blip "$WORK/bc.wav" sine 1050 1580 0.12
-sfxseq Sfx/Bar/Correct bar_correct.ogg "$WORK/bc.wav"
+sfxseq Sfx/ScoreBar/Correct scorebar_correct.ogg "$WORK/bc.wav"
 blip "$WORK/bi.wav" triangle 420 260 0.14
-sfxseq Sfx/Bar/Incorrect bar_incorrect.ogg "$WORK/bi.wav"
+sfxseq Sfx/ScoreBar/Incorrect scorebar_incorrect.ogg "$WORK/bi.wav"
 
 # The joker dialog sliding in and out: a quick sparkle up or down.
 for n in C6 E6 G6 C7 E7; do ding "$WORK/s_$n.wav" "$n" 0.045; done

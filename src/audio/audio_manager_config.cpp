@@ -23,7 +23,7 @@ std::optional<AudioManagerConfig> AudioManagerConfig::Parse(const nlohmann::json
       const std::string at = "Music.AudioManager";
       c.mainIntro = music.Clip(*o, "mainIntro", at);
       c.mainLoop = music.Clip(*o, "mainLoop", at);
-      c.breakClip = music.Clip(*o, "breakClip", at);
+      c.breakClip = music.Clip(*o, "breakSource", at);
       c.preGameLoops = music.Clips(*o, "preGameLoops", at, ClipCount::AtLeast(2));
       c.inGameLoops = music.Clips(*o, "inGameLoops", at, ClipCount::AtLeast(2));
     }

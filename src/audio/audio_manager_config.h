@@ -6,7 +6,7 @@
 // (clip_config.h describes the field kinds):
 //
 //   "Music": {"AudioManager": {"mainIntro": "Music/MainIntro", "mainLoop": "Music/MainLoop",
-//             "breakClip": "Music/Break", "preGameLoops": [...], "inGameLoops": [...]}}
+//             "breakSource": "Music/Break", "preGameLoops": [...], "inGameLoops": [...]}}
 //   "Sfx":   {"AudioManager": {"correctSounds": [...], "incorrectSounds": [...]}}
 //
 // The check at start-up refuses (with "<file>: <field>: <problem>"):
@@ -35,7 +35,7 @@ struct AudioManagerConfig {
 
   // --- music and sound effects (loaded by AudioManager::LoadSounds) -------
   engine::ClipReference mainIntro, mainLoop;
-  engine::ClipReference breakClip;  // the sting on breakSource
+  engine::ClipReference breakClip;  // the sting on breakSource (field "breakSource")
   ClipList preGameLoops, inGameLoops;
   ClipList correctSounds, incorrectSounds;
 

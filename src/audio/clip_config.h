@@ -6,7 +6,7 @@
 //
 //   {"AudioManager": {"correctClips": ["Voice/Solo/Solution/Correct/01", ...]},
 //    "Music": {"AudioManager": {"mainIntro": "Music/MainIntro", ...}},
-//    "Sfx":   {"ButtonClickSoundTrigger": {"audioClip": "Sfx/Click"}}}
+//    "Sfx":   {"ButtonClickSoundTrigger": {"audioClip": "Sfx/Click/Button"}}}
 //
 // A field is an address (text), a list of addresses, a collection (a list
 // of addresses: one for everybody or one per player colour; for jokers one

@@ -47,7 +47,7 @@ TEST(AudioConfig, AProblemIsReportedWithTheFileAndTheField) {
       {"empty pool", [](json& j) { j["AudioManager"]["cardEventClips"] = json::array(); },
        "audio.json: AudioManager.cardEventClips: must hold at least 1 entries, holds 0"},
       {"a single pre-game loop",
-       [](json& j) { j["Music"]["AudioManager"]["preGameLoops"] = {"Music/PreGame/1"}; },
+       [](json& j) { j["Music"]["AudioManager"]["preGameLoops"] = {"Music/PreGame/01"}; },
        "audio.json: Music.AudioManager.preGameLoops: must hold at least 2 entries, holds 1"},
       {"a tutorial list one short", [](json& j) { j["AudioManager"]["instructionClips"].erase(3); },
        "audio.json: AudioManager.instructionClips: must hold exactly 4 entries, holds 3"},
@@ -56,9 +56,9 @@ TEST(AudioConfig, AProblemIsReportedWithTheFileAndTheField) {
        "colour), holds 3"},
       {"a joker collection without the veto", [](json& j) { j["AudioManager"]["jokerEventClips"][0].erase(2); },
        "audio.json: AudioManager.jokerEventClips[0]: must hold exactly 3 clips"},
-      {"music in a voice field", [](json& j) { j["AudioManager"]["correctClips"][0] = "Music/Main/Loop"; },
+      {"music in a voice field", [](json& j) { j["AudioManager"]["correctClips"][0] = "Music/MainLoop"; },
        "audio.json: AudioManager.correctClips[0]: must be an address beginning with \"Voice/\", found "
-       "\"Music/Main/Loop\""},
+       "\"Music/MainLoop\""},
       {"a number for an address", [](json& j) { j["Sfx"]["AudioManager"]["correctSounds"][1] = 7; },
        "audio.json: Sfx.AudioManager.correctSounds[1]: must be a clip address (a text)"},
       {"no sound effects", [](json& j) { j.erase("Sfx"); }, "audio.json: Sfx: is missing"},
@@ -93,12 +93,12 @@ TEST(AudioConfig, ScreensReadTheirOwnClipsWithTheSameReaders) {
   ASSERT_TRUE(sounds);
   const json* trigger = sfx.Object(*sounds, "ButtonClickSoundTrigger", "Sfx");
   ASSERT_TRUE(trigger);
-  EXPECT_EQ(sfx.Clip(*trigger, "audioClip", "Sfx.ButtonClickSoundTrigger").RuntimeKey(), "Sfx/Click");
+  EXPECT_EQ(sfx.Clip(*trigger, "audioClip", "Sfx.ButtonClickSoundTrigger").RuntimeKey(), "Sfx/Click/Button");
   EXPECT_TRUE(r.ok) << error;
 
   // Every address, once: voice, music and sound effects alike.
   const auto all = AllClipAddresses(j);
-  EXPECT_EQ(std::count(all.begin(), all.end(), "Sfx/Correct/1"), 1);
-  EXPECT_NE(std::find(all.begin(), all.end(), "Music/Main/Intro"), all.end());
+  EXPECT_EQ(std::count(all.begin(), all.end(), "Sfx/Solution/Correct/01"), 1);  // listed twice
+  EXPECT_NE(std::find(all.begin(), all.end(), "Music/MainIntro"), all.end());
   EXPECT_NE(std::find(all.begin(), all.end(), d.morningClip.RuntimeKey()), all.end());
 }

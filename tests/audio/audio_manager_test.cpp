@@ -4,6 +4,7 @@
 
 #include "audio_world.h"
 #include "audio/audio_sequence.h"
+#include "game/game_state.h"
 
 using namespace spl;
 using namespace audiotest;
@@ -18,24 +19,20 @@ class Music : public AudioWorld {
     AudioWorld::SetUp();
     // Square waves never touch zero, so a gap of a single sample shows.
     ClipFiles& f = ClipFiles::Get();
-    f.Tone("Music/Main/Intro", "0.5 square 440 vol 0.5");
-    f.Tone("Music/Main/Loop", "0.75 square 330 vol 0.25");
+    f.Tone("Music/MainIntro", "0.5 square 440 vol 0.5");
+    f.Tone("Music/MainLoop", "0.75 square 330 vol 0.25");
     f.Tone("Music/Break", "0.4 square 660 vol 0.4");
-    f.Tone("Music/PreGame/1", "0.6 square 220 vol 0.3");
-    f.Tone("Music/PreGame/2", "0.6 square 247 vol 0.3");
-    f.Tone("Music/InGame/1", "0.6 square 262 vol 0.2");
-    f.Tone("Music/InGame/2", "0.6 square 294 vol 0.2");
-    for (const char* s : {"Sfx/Correct/1", "Sfx/Correct/2", "Sfx/Incorrect/1", "Sfx/Incorrect/2"})
-      f.Tone(s, "0.2 square 880 vol 0.5");
+    for (const char* loop : {"Music/PreGame/01", "Music/PreGame/02", "Music/PreGame/03"})
+      f.Tone(loop, "0.6 square 220 vol 0.3");
+    for (const char* loop : {"Music/InGame/01", "Music/InGame/02", "Music/InGame/03"})
+      f.Tone(loop, "0.6 square 262 vol 0.2");
+    for (const auto* list : {&manager->correctSounds, &manager->incorrectSounds})
+      for (const auto& sound : *list) f.Tone(sound.RuntimeKey(), "0.2 square 880 vol 0.5");
     f.Install();
     bool loaded = false;
     Run([](AudioManager& m, bool& ok) -> engine::Task<> { ok = co_await m.LoadSounds(); }(*manager, loaded));
     ASSERT_TRUE(loaded);
     ASSERT_TRUE(audio.StartCapture());
-  }
-  ClipPtr Loaded(const std::string& address) const {
-    auto op = engine::Assets::LoadAsync<engine::Clip>(address);
-    return op.Result();
   }
 };
 
@@ -55,8 +52,8 @@ TEST_F(Music, TheMainLoopFollowsItsIntroWithoutAGapAndLoops) {
   const auto music = Traced("music");
   ASSERT_EQ(music.size(), 1u);
   EXPECT_EQ(music[0]["action"], "main");
-  EXPECT_EQ(music[0]["clip"], "Music/Main/Intro");
-  EXPECT_EQ(music[0]["loop"], "Music/Main/Loop");
+  EXPECT_EQ(music[0]["clip"], "Music/MainIntro");
+  EXPECT_EQ(music[0]["loop"], "Music/MainLoop");
 }
 
 TEST_F(Music, ThePreGameLoopFollowsTheBreakStingWithoutAGap) {
@@ -126,7 +123,7 @@ TEST_F(Music, SwitchedOffMusicStaysOffThroughPlayMainLoop) {
 
   // Sound effects and voices have switches of their own.
   AudioSequence voice;
-  voice.Add(Loaded("Sfx/Correct/1"));
+  voice.Add(manager->correctSounds[0].Asset());
   const std::int64_t v = audio.DspFrames();
   voice.Play(0);
   RunFor(0.3);
@@ -147,35 +144,35 @@ TEST_F(Music, SwitchedOffMusicStaysOffThroughPlayMainLoop) {
   const std::int64_t s = audio.DspFrames();
   manager->PlaySolutionSound(false);
   RunFor(0.3);
-  EXPECT_TRUE(HeardAt(Loaded("Sfx/Incorrect/1"), s));
+  EXPECT_NE(At(s + 10), 0.0f);
+  EXPECT_TRUE(HeardAt(manager->incorrectSounds[0].Asset(), s));
 }
 
 TEST_F(Music, ConsecutiveMiniGamesNeverShareALoop) {
-  std::set<std::string> pre, in;
-  std::string lastPre, lastIn;
-  for (int n = 1; n <= 200; ++n) {
-    manager->PickGameLoops();
-    const std::string p = manager->preGameLoop.RuntimeKey(), i = manager->inGameLoop.RuntimeKey();
-    ASSERT_NE(p, lastPre) << n;
-    ASSERT_NE(i, lastIn) << n;
-    pre.insert(p);
-    in.insert(i);
-    lastPre = p;
-    lastIn = i;
+  struct Case {
+    const char* name;
+    std::size_t loops;
+  };
+  for (const Case c : {Case{"the shipped loops", manager->preGameLoops.size()}, Case{"two loops", 2}}) {
+    SCOPED_TRACE(c.name);
+    manager->preGameLoops.resize(c.loops);
+    manager->inGameLoops.resize(c.loops);
+    std::map<std::string, int> pre, in;
+    std::string lastPre, lastIn;
+    const int draws = 300;
+    for (int n = 1; n <= draws; ++n) {
+      manager->PickGameLoops();
+      const std::string p = manager->preGameLoop.RuntimeKey(), i = manager->inGameLoop.RuntimeKey();
+      ASSERT_NE(p, lastPre) << n;
+      ASSERT_NE(i, lastIn) << n;
+      ++pre[p];
+      ++in[i];
+      lastPre = p;
+      lastIn = i;
+    }
+    // Every other loop comes up, about equally often.
+    EXPECT_EQ(pre.size(), c.loops);
+    EXPECT_EQ(in.size(), c.loops);
+    for (const auto& [loop, count] : pre) EXPECT_GT(count, draws / static_cast<int>(c.loops) * 2 / 3) << loop;
   }
-  EXPECT_EQ(pre.size(), manager->preGameLoops.size());
-  EXPECT_EQ(in.size(), manager->inGameLoops.size());
-
-  // With three loops each the choice is still never the previous one, and
-  // every other loop comes up.
-  manager->preGameLoops.push_back(ClipReference("Music/PreGame/3"));
-  std::map<std::string, int> counts;
-  for (int n = 0; n < 300; ++n) {
-    manager->PickGameLoops();
-    ASSERT_NE(manager->preGameLoop.RuntimeKey(), lastPre);
-    lastPre = manager->preGameLoop.RuntimeKey();
-    ++counts[lastPre];
-  }
-  EXPECT_EQ(counts.size(), 3u);
-  for (const auto& [loop, count] : counts) EXPECT_GT(count, 60) << loop;
 }

@@ -3,6 +3,7 @@
 #include "audio/audio_manager.h"
 #include "audio/daytime_audio_clip_collection.h"
 #include "audio_world.h"
+#include "game/game_state.h"
 
 using namespace spl;
 using namespace audiotest;
