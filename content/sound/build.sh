@@ -2,7 +2,8 @@
 # build.sh OUTDIR — synthesises the app's music and sound effects with sox.
 #
 # Writes every piece into OUTDIR as Ogg Vorbis (48 kHz; music in stereo,
-# effects in mono) and OUTDIR/list.tsv with one line per piece:
+# effects in mono) and OUTDIR/list.tsv, a table with the header line
+# "address<TAB>file" and one line per piece:
 #   address<TAB>file        (file relative to OUTDIR)
 # The addresses are those of the "Music" and "Sfx" objects of
 # data/config/audio.json. The content builder runs this script and adds the
@@ -16,6 +17,7 @@
 # row through the reverb and the middle copy is kept, so its end flows into
 # its start without a seam. The script checks every loop's length.
 set -euo pipefail
+export LC_ALL=C
 
 if [[ $# -ne 1 ]]; then
   echo "usage: $0 OUTDIR" >&2
@@ -31,7 +33,7 @@ RATE=48000
 SOX=(sox -R -V1)
 FLOAT=(-r "$RATE" -c 1 -e floating-point -b 32)
 LIST="$OUT/list.tsv"
-: >"$LIST"
+printf 'address\tfile\n' >"$LIST"
 
 # ---------------------------------------------------------------- notes ----
 
@@ -63,7 +65,9 @@ tones() {
 
 # Every instrument writes exactly N samples (mono, float) of NOTES to FILE:
 #   inst_NAME FILE N NOTES
-secs() { echo "scale=6; $1 / $RATE" | bc; }
+# calc EXPR: floating-point arithmetic (awk, fixed six decimals).
+calc() { awk "BEGIN { printf \"%.6f\", $1 }"; }
+secs() { calc "$1 / $RATE"; }
 min() { (($1 < $2)) && echo "$1" || echo "$2"; }
 
 inst_pluck() {  # plucked string: arpeggios, pizzicato
@@ -155,8 +159,8 @@ mix() {
   shift
   for spec in "$@"; do
     IFS=: read -r f g p <<<"$spec"
-    l=$(echo "scale=4; $g * (1 - $p) / 2 * 1.4142" | bc)
-    r=$(echo "scale=4; $g * (1 + $p) / 2 * 1.4142" | bc)
+    l=$(calc "$g * (1 - ($p)) / 2 * 1.4142")
+    r=$(calc "$g * (1 + ($p)) / 2 * 1.4142")
     "${SOX[@]}" "$f" -c 2 "$WORK/part$i.wav" remix "1v$l" "1v$r"
     parts+=(-v 1 "$WORK/part$i.wav")
     i=$((i + 1))
@@ -173,7 +177,7 @@ level() {
   local rms peak g
   rms=$(sox "$1" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4}')
   peak=$(sox "$1" -n stats 2>&1 | awk '/^Pk lev dB/ {print $4}')
-  g=$(echo "scale=3; x = $3 - ($rms); y = -1 - ($peak); if (x < y) x else y" | bc)
+  g=$(calc "($3 - ($rms) < -1 - ($peak)) ? $3 - ($rms) : -1 - ($peak)")
   "${SOX[@]}" "$1" "$2" gain "$g"
 }
 
@@ -206,7 +210,7 @@ piece() {
   local n tail=${5:-0}
   n=$(length "$1")
   "${SOX[@]}" "$1" "$WORK/wet.wav" pad 0 "$tail" reverb 30 50 60 60 0 -4
-  "${SOX[@]}" "$WORK/wet.wav" "$WORK/cut.wav" fade q 0 "$(echo "$n + $tail * $RATE" | bc | cut -d. -f1)s" 0.02
+  "${SOX[@]}" "$WORK/wet.wav" "$WORK/cut.wav" fade q 0 "$(awk "BEGIN { printf \"%d\", $n + $tail * $RATE }")s" 0.02
   level "$WORK/cut.wav" "$WORK/levelled.wav" "$4"
   encode "$WORK/levelled.wav" "$2" "$3"
 }
@@ -378,11 +382,11 @@ sfxseq() {
 # ding FILE NOTE SECONDS: a bell note.
 ding() {
   "${SOX[@]}" -n "${FLOAT[@]}" "$1" synth "$3" sine "%$(semi "$2")" sine mix "%$(($(semi "$2") + 12))" \
-    fade l 0.002 "$3" "$(echo "$3 * 0.9" | bc)"
+    fade l 0.002 "$3" "$(calc "$3 * 0.9")"
 }
 # blip FILE WAVE FROM TO SECONDS: a swept tone.
 blip() {
-  "${SOX[@]}" -n "${FLOAT[@]}" "$1" synth "$5" "$2" "$3/$4" fade h 0.003 "$5" "$(echo "$5 * 0.6" | bc)"
+  "${SOX[@]}" -n "${FLOAT[@]}" "$1" synth "$5" "$2" "$3/$4" fade h 0.003 "$5" "$(calc "$5 * 0.6")"
 }
 
 # Right and wrong answers.
@@ -456,4 +460,4 @@ ding "$WORK/s_low.wav" C6 0.2
 sfxseq Sfx/Joker/Hide joker_hide.ogg "$WORK/s_E7.wav" "$WORK/s_C7.wav" "$WORK/s_G6.wav" "$WORK/s_E6.wav" \
   "$WORK/s_low.wav"
 
-echo "build.sh: $(wc -l <"$LIST") pieces in $OUT"
+echo "build.sh: $(($(wc -l <"$LIST") - 1)) pieces in $OUT"
