@@ -1,25 +1,28 @@
 // spielleiter — the companion app of the board game: reads the command line,
-// opens the window (or the headless frame), builds the first screen and runs
-// the frame loop.
+// opens the window (or the headless frame), loads the base scene (or the
+// scene named by --scene) and runs the frame loop.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "app/base_scene.h"
+#include "app/scene_names.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
+#include "engine/device/url_opener.h"
+#include "engine/net/http.h"
 #include "engine/runtime/options.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/scene_builders.h"
 #include "engine/runtime/widget_sample.h"
-
-namespace {
-// The screen shown when no --scene is given.
-constexpr const char* DEFAULT_SCENE = "WidgetSample";
-}  // namespace
+#include "engine/scene/scene_manager.h"
+#include "engine/storage/folders.h"
 
 int main(int argc, char** argv) {
   using namespace engine;
+  // Each zip entry's time stamp would otherwise re-read /etc/localtime.
+  setenv("TZ", ":/etc/localtime", 0);
   const CommandLine cl = ParseCommandLine(argc, argv, std::getenv("SPIELLEITER_TRACE"));
   if (cl.exitCode) {
     std::fputs(cl.message.c_str(), *cl.exitCode == 0 ? stdout : stderr);
@@ -33,12 +36,22 @@ int main(int argc, char** argv) {
   }
   Random::Seed(o.seed ? *o.seed
                       : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  if (!o.dataDir.empty()) Folders::SetPersistentDataDir(o.dataDir);
+  if (!o.cacheDir.empty()) Folders::SetCacheDir(o.cacheDir);
+  if (o.headless) UrlOpener::SetLaunching(false);
 
+  // The configuration is checked before anything starts.
+  std::string error;
+  if (!spl::LoadConfiguration((Folders::PackagedData() / "config").string(), &error)) {
+    std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
+    return 2;
+  }
+  spl::RegisterBaseScene({.offline = o.offline, .server = o.server});
   RegisterWidgetSample();
-  const std::string scene = o.scene.empty() ? DEFAULT_SCENE : o.scene;
-  if (!SceneBuilders::Has(scene)) {
+  const std::string scene = o.scene.empty() ? spl::scenes::Base : o.scene;
+  if (!SceneManager::IsRegistered(scene)) {
     std::string known;
-    for (const auto& n : SceneBuilders::Names()) known += " " + n;
+    for (const auto& n : SceneManager::RegisteredNames()) known += " " + n;
     std::fprintf(stderr, "spielleiter: unknown scene \"%s\" (known scenes:%s)\n", scene.c_str(), known.c_str());
     return 2;
   }
@@ -47,26 +60,23 @@ int main(int argc, char** argv) {
   config.headless = o.headless;
   config.fast = o.fast;
   if (!o.headless) config.width = config.height = 0;  // fit the desktop
-  std::string error;
   auto runtime = Runtime::Create(config, &error);
   if (!runtime) {
     std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
     return 1;
   }
-  auto built = SceneBuilders::Build(scene, *runtime, &error);
-  if (!built) {
-    std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
-    return 2;
-  }
+  auto first = SceneManager::Load(scene, {.forwards = true, .overlay = false});
+  runtime->Step();  // builds the first scene
+  runtime->Step();
+  if (first.Succeeded()) SceneManager::SetActive(first.GetScene());
   runtime->Run(o.seconds);
-  if (!o.screenshot.empty()) {
-    // The last frame as it was drawn (the frame buffer still holds it).
-    if (!runtime->GetDisplay().SaveScreenshot(o.screenshot, &error)) {
-      std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
-      return 1;
-    }
+  if (!o.screenshot.empty() && !runtime->GetDisplay().SaveScreenshot(o.screenshot, &error)) {
+    std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
+    return 1;
   }
-  built.reset();
+  SceneManager::Shutdown();
+  Http::Shutdown();
+  runtime.reset();
   Trace::Close();
   return 0;
 }

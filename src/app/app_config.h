@@ -17,7 +17,7 @@ struct AppConfig {
   int webRequestTimeout = 10;    // seconds, every server call and size query
   int feedbackFeatureVersion = 1;
   double minLoadingTime = 2.0;   // seconds from launch before the loading screen may go
-  int minPasswordLength = 6;
+  int minPasswordLength = 8;     // the game server refuses shorter ones (its --min-password-length)
   engine::Color neutralColor;    // answer elements that belong to no player
   std::string countriesAssetName;
   std::vector<std::string> prioritizedCountryIds;

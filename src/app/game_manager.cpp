@@ -5,9 +5,10 @@
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/device/device_info.h"
-#include "engine/device/screen.h"
+#include "engine/device/device_screen.h"
 #include "engine/scene/scene_manager.h"
 #include "game/block_list_store.h"
+#include "online/reply_members.h"
 #include "online/user_session.h"
 #include "online/web_request.h"
 
@@ -48,8 +49,8 @@ void GameManager::ResetUser() {
 engine::Task<> GameManager::LaunchSequence() {
   engine::Log::SetEnabled(false);
   appStartTime = engine::Time::Unscaled();
-  engine::Screen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
-  engine::Screen::ApplySleepTimeout();
+  engine::DeviceScreen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
+  engine::DeviceScreen::ApplySleepTimeout();
   co_await GetApi();
 }
 
@@ -71,9 +72,9 @@ engine::Task<> GameManager::GetApi() {
     ShowConnectionError(true);
     co_return;
   }
-  const bool supported = result->is_object() && result->value("api_supported", false) == true;
-  if (supported && result->contains("api_url") && (*result)["api_url"].is_string()) {
-    ApiUrl = (*result)["api_url"].get<std::string>();
+  const std::string apiUrl = ReplyText(*result, "api_url");
+  if (ReplyBool(*result, "api_supported") && !apiUrl.empty()) {
+    ApiUrl = apiUrl;
     co_await Launch();
   } else {
     co_await LoadInitialScene();
@@ -93,10 +94,7 @@ engine::Task<> GameManager::Launch() {
     }
     if (request.GetChildErrorCode("login") == 0) {
       ParseUser(*result, false);
-      const nlohmann::json& login = (*result)["login"];
-      CustomPlayerPrefs::SetEmailAddressOld(login.contains("email_old") && login["email_old"].is_string()
-                                                ? login["email_old"].get<std::string>()
-                                                : std::string());
+      CustomPlayerPrefs::SetEmailAddressOld(ReplyText(*ReplyChild(*result, "login"), "email_old"));
     }
   }
   co_await LoadInitialScene();
@@ -135,7 +133,8 @@ engine::Task<> GameManager::LoadInitialScene() {
 
   auto load = SceneManager::Load(choice.scene, {.forwards = true, .overlay = false});
   load.SetAllowActivation(false);
-  co_await engine::WaitWhile([&load] { return load.Progress() < 0.9f; });
+  co_await engine::WaitWhile([&load] { return !load.IsDone() && load.Progress() < 0.9f; });
+  if (load.IsDone() && !load.Succeeded()) co_return;  // no such screen (logged): the loading screen stays
   const double remaining = config_.minLoadingTime - (engine::Time::Unscaled() - appStartTime);
   if (remaining > 0) co_await engine::WaitForSecondsRealtime(remaining);
   if (hideLoadingScreen) co_await SceneNavigation::Wait(hideLoadingScreen(choice.hideLogo));
@@ -166,11 +165,12 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
       co_await request.Get(calls::GetFeedback(self->ApiUrl, user->sessionId, self->config_.feedbackFeatureVersion,
                                               engine::DeviceInfo::AppVersion()),
                            false);
-      if (const nlohmann::json* r = request.Result(); r && r->is_object()) {
-        self->feedbackState = {r->value("isRatingSet", false), r->value("isFeatureSet", false)};
+      if (const nlohmann::json* r = request.Result()) {
+        self->feedbackState = {ReplyBool(*r, "isRatingSet"), ReplyBool(*r, "isFeatureSet")};
         next = scenes::Feedback;
       }
     }
+    if (next == scenes::Credits && self->hideGameControls) self->hideGameControls();
     co_await SceneNavigation::SwitchActiveScene(next, true, std::move(wait), nullptr);
   };
   tasks_.Start(task(this, std::move(waitFor)));

@@ -130,6 +130,9 @@ class GameManager : public Singleton<GameManager>, public GameState {
   std::function<void()> onQuitReset;
   // Hides the score displays of the shared interface; what to wait for.
   std::function<WaitFor()> hideScoreDisplays;
+  // Hides the in-game controls of the shared interface (on the way to the
+  // credits when there is no feedback to give).
+  std::function<void()> hideGameControls;
 
   // The feedback screen's flags, from the server's answer.
   struct FeedbackState {

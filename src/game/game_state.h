@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/local_time.h"
-#include "engine/device/screen.h"
+#include "engine/device/device_screen.h"
 #include "game/content.h"
 #include "game/expansion.h"
 #include "game/game_catalog.h"

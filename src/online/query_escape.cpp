@@ -39,4 +39,9 @@ std::string MaskJsonMember(std::string text, std::string_view name) {
   return text;
 }
 
+std::string MaskSecretsInText(std::string text) {
+  for (const char* name : {"password", "password_new", "createdPassword", "sid"}) text = MaskJsonMember(std::move(text), name);
+  return text;
+}
+
 }  // namespace spl

@@ -16,5 +16,8 @@ std::string EscapeQueryValue(std::string_view value);
 std::string MaskSecretsInUrl(const std::string& url);
 // The value of a JSON member `"name": "..."` in a reply text masked.
 std::string MaskJsonMember(std::string text, std::string_view name);
+// A reply or request body for a log line: the JSON members "password",
+// "password_new", "createdPassword" and "sid" masked.
+std::string MaskSecretsInText(std::string text);
 
 }  // namespace spl

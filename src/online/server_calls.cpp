@@ -7,7 +7,7 @@ namespace {
 std::string E(const std::string& v) { return EscapeQueryValue(v); }
 }  // namespace
 
-std::string BaseLoginUrl(const std::string& apiUrl, const std::string& action, const std::string& email,
+std::string CreateBaseLoginUrl(const std::string& apiUrl, const std::string& action, const std::string& email,
                          const ClientInfo& client) {
   return apiUrl + "/" + action + ".php?email=" + E(email) + "&device=" + E(client.deviceModel) +
          "&os=android&version=" + E(client.osVersion) + "&language=de";
@@ -15,16 +15,16 @@ std::string BaseLoginUrl(const std::string& apiUrl, const std::string& action, c
 
 std::string Launch(const std::string& apiUrl, const ClientInfo& client, const std::string& email,
                    const std::string& password, const std::string& emailOld) {
-  return BaseLoginUrl(apiUrl, "Launch", email, client) + "&password=" + E(password) + "&email_old=" + E(emailOld);
+  return CreateBaseLoginUrl(apiUrl, "Launch", email, client) + "&password=" + E(password) + "&email_old=" + E(emailOld);
 }
 
 std::string Login(const std::string& apiUrl, const ClientInfo& client, const std::string& email,
                   const std::string& password) {
-  return BaseLoginUrl(apiUrl, "Login", email, client) + "&password=" + E(password);
+  return CreateBaseLoginUrl(apiUrl, "Login", email, client) + "&password=" + E(password);
 }
 
 std::string CreateAccount(const std::string& apiUrl, const ClientInfo& client, const std::string& email) {
-  return BaseLoginUrl(apiUrl, "CreateAccount", email, client) + "&randomPassword=1";
+  return CreateBaseLoginUrl(apiUrl, "CreateAccount", email, client) + "&randomPassword=1";
 }
 
 std::string PasswordForgotten(const std::string& apiUrl, const std::string& email) {

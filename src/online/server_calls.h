@@ -33,8 +33,9 @@ struct ProfileFields {
 
 namespace calls {
 
+// The head of the three login-type calls (Launch, Login, CreateAccount):
 // ApiUrl/<action>.php?email=..&device=..&os=android&version=..&language=de
-std::string BaseLoginUrl(const std::string& apiUrl, const std::string& action, const std::string& email,
+std::string CreateBaseLoginUrl(const std::string& apiUrl, const std::string& action, const std::string& email,
                          const ClientInfo& client);
 std::string Launch(const std::string& apiUrl, const ClientInfo& client, const std::string& email,
                    const std::string& password, const std::string& emailOld);

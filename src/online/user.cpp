@@ -1,35 +1,15 @@
 #include "online/user.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
 #include "game/block_list_store.h"
+#include "online/reply_members.h"
 
 namespace spl {
 namespace {
 using nlohmann::json;
-
-std::string Text(const json& obj, const char* key) {
-  if (!obj.is_object()) return {};
-  auto it = obj.find(key);
-  if (it == obj.end() || !it->is_string()) return {};
-  return it->get<std::string>();
-}
-
-long long Number(const json& obj, const char* key) {
-  if (!obj.is_object()) return 0;
-  auto it = obj.find(key);
-  if (it == obj.end()) return 0;
-  if (it->is_number_integer()) return it->get<long long>();
-  if (it->is_number()) return static_cast<long long>(it->get<double>());
-  if (it->is_string()) {  // servers often send numbers as texts
-    long long v = 0;
-    const std::string s = it->get<std::string>();
-    std::from_chars(s.data(), s.data() + s.size(), v);
-    return v;
-  }
-  return 0;
-}
 
 std::string Trim(const std::string& s) {
   const auto b = s.find_first_not_of(" \t\r\n");
@@ -61,38 +41,40 @@ Date Date::Parse(const std::string& text) {
 }
 
 User::User(const json& reply) {
-  const json login = reply.is_object() && reply.contains("login") ? reply["login"] : json::object();
-  sessionId = Text(reply, "sid");
-  id = Text(login, "id");
-  type = Number(login, "acc_type") == 2 ? Type::Promo : Type::Default;
-  gender = Text(login, "sex");
-  firstName = Text(login, "firstname");
-  lastName = Text(login, "lastname");
-  dateOfBirth = Date::Parse(Text(login, "dob"));
-  streetAddress = Text(login, "street");
-  zipCode = Text(login, "zip");
-  city = Text(login, "city");
-  countryId = Text(login, "country");
-  emailAddress = Text(login, "email");
-  isConfirmed = !Text(login, "act-date").empty();
-  isSubscribedToNewsletter = Number(login, "newsletter") != 0;
+  static const json kNone = json::object();
+  const json* child = ReplyChild(reply, "login");
+  const json& login = child ? *child : kNone;
+  sessionId = ReplyText(reply, "sid");
+  id = ReplyText(login, "id");
+  type = ReplyNumber(login, "acc_type") == 2 ? Type::Promo : Type::Default;
+  gender = ReplyText(login, "sex");
+  firstName = ReplyText(login, "firstname");
+  lastName = ReplyText(login, "lastname");
+  dateOfBirth = Date::Parse(ReplyText(login, "dob"));
+  streetAddress = ReplyText(login, "street");
+  zipCode = ReplyText(login, "zip");
+  city = ReplyText(login, "city");
+  countryId = ReplyText(login, "country");
+  emailAddress = ReplyText(login, "email");
+  isConfirmed = !ReplyText(login, "act-date").empty();
+  isSubscribedToNewsletter = ReplyNumber(login, "newsletter") != 0;
   if (type == Type::Promo) {
     isComplemented = true;
     hasRandomPassword = false;
   } else {
-    isComplemented = Number(login, "complemented") != 0;
-    hasRandomPassword = Number(login, "password_random") != 0;
+    isComplemented = ReplyNumber(login, "complemented") != 0;
+    hasRandomPassword = ReplyNumber(login, "password_random") != 0;
   }
-  if (reply.is_object() && reply.contains("socialshare")) testGroup = Text(reply["socialshare"], "testgroup");
+  if (const json* share = ReplyChild(reply, "socialshare")) testGroup = ReplyText(*share, "testgroup");
 
-  const json lists = reply.is_object() && reply.contains("blocklists") ? reply["blocklists"] : json();
-  for (int i = 0; lists.is_object() && lists.contains(std::to_string(i)); ++i) {
-    const json& entry = lists[std::to_string(i)];
-    const std::string key = Text(entry, "name");
+  const json* lists = ReplyChild(reply, "blocklists");
+  for (int i = 0; lists && lists->contains(std::to_string(i)); ++i) {
+    const json& entry = (*lists)[std::to_string(i)];
+    const std::string key = ReplyText(entry, "name");
     if (key.empty()) continue;
     std::vector<int> merged;
     AddBlockListString(merged, BlockListStore::Get(key));
-    AddBlockListString(merged, Text(entry, "challenges"));
+    AddBlockListString(merged, ReplyText(entry, "challenges"));
     std::string joined;
     for (int v : merged) joined += (joined.empty() ? "" : ",") + std::to_string(v);
     BlockListStore::Set(key, joined);

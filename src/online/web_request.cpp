@@ -14,7 +14,7 @@ engine::Task<> WebRequest::Get(std::string url, bool restartOnSessionTimeout) {
 }
 
 engine::Task<> WebRequest::Put(std::string url, std::string bodyData, bool restartOnSessionTimeout) {
-  engine::Log::Info("Request body data: " + MaskJsonMember(bodyData, "password"));
+  engine::Log::Info("Request body data: " + MaskSecretsInText(bodyData));
   co_await Send(engine::HttpRequest::Put(url, std::move(bodyData)), url, restartOnSessionTimeout);
 }
 
@@ -22,7 +22,7 @@ engine::Task<> WebRequest::Send(engine::HttpRequest request, std::string url, bo
   engine::Log::Info("Request: " + MaskSecretsInUrl(url));
   request.SetTimeout(timeout_);
   auto response = co_await request.Send();
-  engine::Log::Info("Result: " + MaskJsonMember(MaskJsonMember(response->text, "createdPassword"), "sid"));
+  engine::Log::Info("Result: " + MaskSecretsInText(response->text));
   if (response->Failed()) co_return;
   nlohmann::json parsed = nlohmann::json::parse(response->text, nullptr, false);
   if (parsed.is_discarded()) {

@@ -107,7 +107,8 @@ void Painter::DrawSprite(const Sprite& sprite, const Rect& local, const Color& c
   DrawTexture(*sprite.texture, sprite.rect, local, color);
 }
 
-void Painter::DrawSliced(const Sprite& sprite, const Rect& r, const Color& color, float borderScale) {
+void Painter::DrawSliced(const Sprite& sprite, const Rect& r, const Color& color, float borderScale,
+                         bool fillCenter) {
   if (!sprite.Valid() || sprite.border.IsZero()) {
     DrawSprite(sprite, r, color);
     return;
@@ -147,6 +148,7 @@ void Painter::DrawSliced(const Sprite& sprite, const Rect& r, const Color& color
     }
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {
+        if (!fillCenter && row == 1 && col == 1) continue;
         const Rect tex{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
         const Rect phys{std::min(px[col], px[col + 1]), std::min(py[row], py[row + 1]), std::fabs(px[col + 1] - px[col]),
                         std::fabs(py[row + 1] - py[row])};
@@ -158,6 +160,7 @@ void Painter::DrawSliced(const Sprite& sprite, const Rect& r, const Color& color
   }
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
+      if (!fillCenter && row == 1 && col == 1) continue;
       const Rect tex{us[col], vs[row + 1], us[col + 1] - us[col], vs[row] - vs[row + 1]};
       const Rect loc{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
       if (loc.width <= 0 || loc.height <= 0 || tex.width <= 0 || tex.height <= 0) continue;

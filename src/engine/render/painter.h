@@ -59,7 +59,10 @@ class Painter {
   // 9-slice: corners keep their size (times `borderScale`), edges stretch
   // along, the centre both ways. Borders larger than the rectangle shrink
   // proportionally. Inner seams fall on whole pixels, so no seam shows.
-  void DrawSliced(const Sprite& sprite, const Rect& local, const Color& color, float borderScale = 1);
+  // Without `fillCenter` the middle piece is left out (a frame, or a shadow
+  // whose middle lies under its panel anyway).
+  void DrawSliced(const Sprite& sprite, const Rect& local, const Color& color, float borderScale = 1,
+                  bool fillCenter = true);
 
   // Shape masks: draw the content after `BeginMaskedGroup(region)`, then the
   // mask's shape after `BeginMaskShape()`, then `EndMaskedGroup(alpha)`

@@ -93,12 +93,35 @@ void BlendSpan(std::uint32_t* d, const std::uint32_t* s, int n, const Tint& t) {
   }
 }
 
+#if defined(__SSE2__)
+// d * inv / 255 (exactly rounded) plus s, for eight 16-bit channels.
+inline __m128i OverChannels(__m128i d16, __m128i inv16, __m128i s16) {
+  const __m128i c128 = _mm_set1_epi16(128);
+  __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, inv16), c128);
+  x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  return _mm_add_epi16(x, s16);
+}
+#endif
+
 void FillSpan(std::uint32_t* d, int n, std::uint32_t c) {
   if ((c >> 24) == 255) {
     std::fill(d, d + n, c);
-  } else {
-    for (int i = 0; i < n; ++i) d[i] = Over(d[i], c);
+    return;
   }
+  if (c == 0) return;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(c)), zero);
+  const __m128i inv16 = _mm_set1_epi16(static_cast<short>(255 - (c >> 24)));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = OverChannels(_mm_unpacklo_epi8(dv, zero), inv16, c16);
+    const __m128i hi = OverChannels(_mm_unpackhi_epi8(dv, zero), inv16, c16);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) d[i] = Over(d[i], c);
 }
 
 inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
@@ -212,14 +235,26 @@ void Blit(Bitmap& dst, const IntRect& clip, const Bitmap& src, const Rect& s, co
     return;
   }
 
-  std::vector<ColumnSample>& cols = ScratchColumns(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const float u = u0 + du * (static_cast<float>(ix0 + i) + 0.5f) - 0.5f;
-    const float fl = std::floor(u);
-    const int x = static_cast<int>(fl);
-    cols[i] = {std::clamp(x, bx0, bx1 - 1), std::clamp(x + 1, bx0, bx1 - 1),
-               static_cast<std::uint32_t>((u - fl) * 256.0f)};
+  // Stretched sprites are mostly uniform along one axis (a gradient's
+  // columns, the centre and edges of a 9-slice): a row whose texels are all
+  // alike is one colour, and rows sampled from identical texel rows repeat.
+  const bool narrow = bx1 - bx0 <= 2;
+  bool repeatRows = by1 - by0 <= 2 && !narrow;
+  if (repeatRows) {
+    const std::uint32_t* first = src.Row(by0) + bx0;
+    repeatRows = std::equal(first, first + (bx1 - bx0), src.Row(by1 - 1) + bx0);
   }
+  std::vector<ColumnSample>& cols = ScratchColumns(static_cast<std::size_t>(n));
+  if (!narrow) {
+    for (int i = 0; i < n; ++i) {
+      const float u = u0 + du * (static_cast<float>(ix0 + i) + 0.5f) - 0.5f;
+      const float fl = std::floor(u);
+      const int x = static_cast<int>(fl);
+      cols[i] = {std::clamp(x, bx0, bx1 - 1), std::clamp(x + 1, bx0, bx1 - 1),
+                 static_cast<std::uint32_t>((u - fl) * 256.0f)};
+    }
+  }
+  bool haveRow = false;
   for (int y = iy0; y < iy1; ++y) {
     const float v = v0 + dv * (static_cast<float>(y) + 0.5f) - 0.5f;
     const float fl = std::floor(v);
@@ -227,12 +262,41 @@ void Blit(Bitmap& dst, const IntRect& clip, const Bitmap& src, const Rect& s, co
     const std::uint32_t wy = static_cast<std::uint32_t>((v - fl) * 256.0f);
     const std::uint32_t* r0 = src.Row(std::clamp(ty, by0, by1 - 1));
     const std::uint32_t* r1 = src.Row(std::clamp(ty + 1, by0, by1 - 1));
-    for (int i = 0; i < n; ++i) {
-      const ColumnSample& c = cols[i];
-      scratch[i] = Lerp(Lerp(r0[c.x0], r0[c.x1], c.w), Lerp(r1[c.x0], r1[c.x1], c.w), wy);
-    }
     const float cy = Coverage(y, d.y, d.y + d.height);
-    BlendRowWithEdges(dst.Row(y), scratch.data(), ix0, ix1, d.x, d.x + d.width, cy < 0.999f ? tint.Scaled(cy) : tint);
+    const Tint t = cy < 0.999f ? tint.Scaled(cy) : tint;
+    if (narrow && r0[bx0] == r0[bx1 - 1] && r1[bx0] == r1[bx1 - 1]) {
+      const std::uint32_t c = Modulate(Lerp(r0[bx0], r1[bx0], wy), t);
+      std::uint32_t* row = dst.Row(y);
+      int s0 = ix0, e0 = ix1;
+      const float c0 = Coverage(ix0, d.x, d.x + d.width), c1 = Coverage(ix1 - 1, d.x, d.x + d.width);
+      if (c0 < 0.999f) {
+        row[ix0] = Over(row[ix0], Modulate(Lerp(r0[bx0], r1[bx0], wy), t.Scaled(c0)));
+        s0 = ix0 + 1;
+      }
+      if (e0 > s0 && c1 < 0.999f) {
+        row[ix1 - 1] = Over(row[ix1 - 1], Modulate(Lerp(r0[bx0], r1[bx0], wy), t.Scaled(c1)));
+        e0 = ix1 - 1;
+      }
+      if (e0 > s0) FillSpan(row + s0, e0 - s0, c);
+      continue;
+    }
+    if (narrow) {  // a narrow region that is not uniform after all
+      for (int i = 0; i < n; ++i) {
+        const float u = u0 + du * (static_cast<float>(ix0 + i) + 0.5f) - 0.5f;
+        const float ufl = std::floor(u);
+        const int x = static_cast<int>(ufl);
+        cols[i] = {std::clamp(x, bx0, bx1 - 1), std::clamp(x + 1, bx0, bx1 - 1),
+                   static_cast<std::uint32_t>((u - ufl) * 256.0f)};
+      }
+    }
+    if (!repeatRows || !haveRow) {
+      for (int i = 0; i < n; ++i) {
+        const ColumnSample& c = cols[i];
+        scratch[i] = Lerp(Lerp(r0[c.x0], r0[c.x1], c.w), Lerp(r1[c.x0], r1[c.x1], c.w), wy);
+      }
+      haveRow = true;
+    }
+    BlendRowWithEdges(dst.Row(y), scratch.data(), ix0, ix1, d.x, d.x + d.width, t);
   }
 }
 
@@ -296,14 +360,47 @@ void CompositeMasked(Bitmap& dst, const IntRect& region, const Bitmap& layer, co
   const IntRect r = region.Intersect({0, 0, std::min(dst.Width(), layer.Width()), std::min(dst.Height(), layer.Height())});
   if (r.Empty() || alpha <= 0) return;
   const auto k = static_cast<std::uint32_t>(Clamp01(alpha) * 256.0f);
+  // Weight of a layer pixel: the mask's alpha (255 counts as 256) times k / 256.
+  auto weight = [k](std::uint32_t maskPixel) {
+    const std::uint32_t ma = maskPixel >> 24;
+    return ((ma + (ma >> 7)) * k) >> 8;
+  };
   for (int y = r.y; y < r.y + r.h; ++y) {
-    std::uint32_t* d = dst.Row(y);
-    const std::uint32_t* l = layer.Row(y);
-    const std::uint32_t* m = mask ? mask->Row(y) : nullptr;
-    for (int x = r.x; x < r.x + r.w; ++x) {
-      const std::uint32_t ma = m ? (m[x] >> 24) : 255;
-      const std::uint32_t f = ((ma + (ma >> 7)) * k) >> 8;  // 255 -> 256: a full mask keeps the pixel
-      if (f == 0 || l[x] == 0) continue;
+    std::uint32_t* d = dst.Row(y) + r.x;
+    const std::uint32_t* l = layer.Row(y) + r.x;
+    const std::uint32_t* m = mask ? mask->Row(y) + r.x : nullptr;
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c128 = _mm_set1_epi16(128), c255 = _mm_set1_epi16(255);
+    for (; x + 4 <= r.w; x += 4) {
+      const __m128i lv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(lv, zero)) == 0xFFFF) continue;  // nothing drawn here
+      __m128i f;
+      if (m) {
+        const __m128i ma = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + x)), 24);
+        const __m128i ma256 = _mm_add_epi32(ma, _mm_srli_epi32(ma, 7));
+        f = k == 256 ? ma256 : _mm_srli_epi32(_mm_mullo_epi16(ma256, _mm_set1_epi32(static_cast<int>(k))), 8);
+      } else {
+        f = _mm_set1_epi32(static_cast<int>(k));
+      }
+      // Spread each pixel's weight over its four channels.
+      const __m128i g = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+      const __m128i flo = _mm_unpacklo_epi32(g, g), fhi = _mm_unpackhi_epi32(g, g);
+      __m128i slo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(lv, zero), flo), c128), 8);
+      __m128i shi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(lv, zero), fhi), c128), 8);
+      const __m128i ilo = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+      const __m128i ihi = _mm_sub_epi16(c255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                       _mm_packus_epi16(OverChannels(_mm_unpacklo_epi8(dv, zero), ilo, slo),
+                                        OverChannels(_mm_unpackhi_epi8(dv, zero), ihi, shi)));
+    }
+#endif
+    for (; x < r.w; ++x) {
+      if (l[x] == 0) continue;
+      const std::uint32_t f = m ? weight(m[x]) : k;
+      if (f == 0) continue;
       const auto w = static_cast<std::uint16_t>(f);
       d[x] = Over(d[x], Modulate(l[x], Tint{w, w, w, w}));
     }

@@ -17,11 +17,10 @@
 // the clear colour (letterbox).
 #pragma once
 #include "engine/core/math.h"
+#include "engine/core/screen_orientation.h"
 #include "engine/render/affine.h"
 
 namespace engine {
-
-enum class ScreenOrientation { Portrait, PortraitUpsideDown };
 
 class Screen {
  public:

@@ -13,16 +13,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const char* envi
   app.add_flag("--headless", o.headless, "No window: draw into a 1080 x 1920 frame in memory");
   app.add_flag("--fast", o.fast, "Virtual clock (1/60 s per frame) without sleeping");
   std::uint64_t seed = 0;
-  CLI::Option* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator");
-  app.add_option("--trace", o.trace, "Write the trace (one JSON object per line) to FILE");
-  app.add_option("--data-dir", o.dataDir, "The packaged read-only data folder");
-  app.add_option("--cache-dir", o.cacheDir, "The cache folder (content bundles)");
-  app.add_option("--scene", o.scene, "Start in the scene NAME");
+  CLI::Option* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator")->type_name("N");
+  app.add_option("--trace", o.trace, "Write the trace (one JSON object per line) to FILE")->type_name("FILE");
+  app.add_option("--data-dir", o.dataDir, "The packaged read-only data folder")->type_name("DIR");
+  app.add_option("--cache-dir", o.cacheDir, "The cache folder (content bundles)")->type_name("DIR");
+  app.add_option("--scene", o.scene, "Start in the scene NAME")->type_name("NAME");
   app.add_option("--seconds", o.seconds, "Stop after S seconds of the frame clock (0: until closed)")
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG to FILE");
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("S");
+  app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG to FILE")->type_name("FILE");
   app.add_flag("--offline", o.offline, "Start without the server");
-  app.add_option("--server", o.server, "Base address of the game and content server");
+  app.add_option("--server", o.server, "Base address of the game and content server")->type_name("BASE");
 
   // CLI11 reports parse errors as exceptions; they end here, as a result.
   try {

@@ -1,5 +1,11 @@
 #include "engine/runtime/runtime.h"
 
+#include "engine/anim/tweens.h"
+#include "engine/device/device_screen.h"
+#include "engine/net/http.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/node_tweens.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -32,6 +38,7 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::strin
   rt->screen_.SetSize(rt->display_->Width(), rt->display_->Height());
   Time::SetVirtualStep(config.fast ? 1.0 / std::max(1.0, config.frameRate) : 0.0);
   Input::Reset();
+  ConnectNodeTweens();
   if (!config.headless) {
     SDL_StopTextInput();  // SDL starts it with the window; only text fields want it
     rt->textInputId_ = rt->events_.textInputChanged.Connect([](bool on) {
@@ -89,9 +96,13 @@ void Runtime::Step() {
 
   display_->Sync();
   screen_.SetSize(display_->Width(), display_->Height());
+  screen_.SetOrientation(DeviceScreen::Orientation());  // turned towards a player by the app
   Input::BeginFrame(display_.get());
   DispatchInput();
+  SceneManager::Update();  // loads, unloads and a restart happen before any task runs
+  Http::Update();
   TaskScheduler::Tick();
+  Tweens::Update();
   tweenUpdate.Emit();
   FrameUpdates::Run(UpdatePhase::Update);
   FrameUpdates::Run(UpdatePhase::Late);

@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/render/shapes.h"
 #include "engine/runtime/runtime.h"
-#include "engine/runtime/scene_builders.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/particle_burst.h"
 
@@ -17,7 +17,7 @@ namespace {
 // Places a node by its top edge, centred, `top` units below the panel's top.
 void AtTop(Node& n, float top, Vec2 size, float x = 0) { n.Place({0.5f, 1}, {0.5f, 1}, {x, -top}, size); }
 
-class WidgetSample : public BuiltScene {
+class WidgetSample {
  public:
   explicit WidgetSample(Runtime& rt) : runtime_(rt), canvas_(rt.CreateCanvas("WidgetSample")) {
     const Theme& theme = Theme::Default();
@@ -124,7 +124,7 @@ class WidgetSample : public BuiltScene {
     });
   }
 
-  ~WidgetSample() override { runtime_.DestroyCanvas(&canvas_); }
+  ~WidgetSample() { runtime_.DestroyCanvas(&canvas_); }
 
  private:
   void ShowVolume(float v) { volumeLabel_->SetText("Lautstärke: " + std::to_string(static_cast<int>(v)) + " %"); }
@@ -143,7 +143,8 @@ class WidgetSample : public BuiltScene {
 }  // namespace
 
 void RegisterWidgetSample() {
-  SceneBuilders::Register("WidgetSample", [](Runtime& rt) { return std::make_unique<WidgetSample>(rt); });
+  SceneManager::Register("WidgetSample",
+                         [](Scene& scene) { scene.Own(std::make_unique<WidgetSample>(*Runtime::Current())); });
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// Registers the builder of "WidgetSample" (scene_builders.h).
+// Registers the scene "WidgetSample" with the scene manager.
 void RegisterWidgetSample();
 
 }  // namespace engine

@@ -50,7 +50,7 @@ Canvas::~Canvas() {
 void Canvas::SetSortingOrder(int order) {
   sortingOrder_ = order;
   auto& all = Registry();
-  std::stable_sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {
+  std::sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {  // sequences are unique: a total order
     return a->sortingOrder_ != b->sortingOrder_ ? a->sortingOrder_ < b->sortingOrder_ : a->sequence_ < b->sequence_;
   });
 }

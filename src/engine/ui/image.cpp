@@ -39,7 +39,11 @@ void Image::Draw(Painter& painter, const RenderState& state) {
                  state.rect.height + 2 * b};
     Color sc = shadow_.color;
     sc.a *= state.alpha * GetColor().a;
-    if (painter.IsVisible(r)) painter.DrawSliced(Shapes::Shadow(shadow_.radius, b), r, sc);
+    // The middle of the shadow lies under the image: only its rim is drawn,
+    // unless the image is see-through (its own alpha or a panel's fade).
+    const bool under = c.a >= 0.99f && (sprite_.Valid() || type_ != ImageType::Simple) &&
+                       std::fabs(shadow_.offset.x) < shadow_.radius && std::fabs(shadow_.offset.y) < shadow_.radius;
+    if (painter.IsVisible(r)) painter.DrawSliced(Shapes::Shadow(shadow_.radius, b), r, sc, 1, !under);
   }
   if (!painter.IsVisible(state.rect)) return;
   switch (type_) {

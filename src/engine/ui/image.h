@@ -16,7 +16,8 @@ namespace engine {
 enum class ImageType { Simple, Sliced, Filled };
 
 // A soft shadow drawn under the image: a blurred rounded rectangle the size
-// of the image, moved by `offset`.
+// of the image, moved by `offset`. Under an opaque image only the shadow's
+// rim is drawn (its middle would be covered anyway).
 struct DropShadow {
   Color color{0, 0, 0, 0};  // alpha 0: no shadow
   Vec2 offset{0, -8};

@@ -60,7 +60,15 @@ float LayoutGroup::ChildScale(const Node& child, int axis) const {
   return use ? std::fabs(AxisOf(child.LocalScale(), axis)) : 1.0f;
 }
 
-void LayoutGroup::ChildSizes(const Node& child, int axis, float* min, float* preferred, float* flexible) const {
+// A child's size inside the group's rectangle.
+Vec2 SizeIn(const Node& child, const Rect& self) {
+  Rect r;
+  child.ComputeGeometry(self, nullptr, &r);
+  return {r.width, r.height};
+}
+
+void LayoutGroup::ChildSizes(const Node& child, int axis, const Rect& self, float* min, float* preferred,
+                             float* flexible) const {
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   const bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
   if (control) {
@@ -69,19 +77,19 @@ void LayoutGroup::ChildSizes(const Node& child, int axis, float* min, float* pre
     *preferred = s.preferred;
     *flexible = s.flexible;
   } else {
-    *min = *preferred = AxisOf(child.Size(), axis);
+    *min = *preferred = AxisOf(SizeIn(child, self), axis);
     *flexible = 0;
   }
   if (expand) *flexible = std::max(*flexible, 1.0f);
 }
 
-LayoutGroup::Totals LayoutGroup::CalcAlongAxis(int axis, const std::vector<Node*>& children) const {
+LayoutGroup::Totals LayoutGroup::CalcAlongAxis(int axis, const std::vector<Node*>& children, const Rect& self) const {
   const float pad = PaddingAlong(padding, axis);
   const bool across = axis != axis_;
   Totals t{pad, pad, 0};
   for (const Node* c : children) {
     float mn, pr, fl;
-    ChildSizes(*c, axis, &mn, &pr, &fl);
+    ChildSizes(*c, axis, self, &mn, &pr, &fl);
     const float s = ChildScale(*c, axis);
     if (across) {
       t.min = std::max(mn * s + pad, t.min);
@@ -112,7 +120,7 @@ float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding, float ava
 namespace {
 // Anchors a child at the group's top-left on `axis` and puts its near edge
 // `pos` units in (rightwards or downwards), with `size` when given.
-void PlaceAlongAxis(Node& child, int axis, float pos, float size, bool setSize, float scale) {
+void PlaceAlongAxis(Node& child, int axis, float pos, float size, bool setSize, float scale, const Rect& self) {
   Vec2 amin = child.AnchorMin(), amax = child.AnchorMax();
   SetAxis(amin, axis, axis == 0 ? 0.0f : 1.0f);
   SetAxis(amax, axis, axis == 0 ? 0.0f : 1.0f);
@@ -122,7 +130,7 @@ void PlaceAlongAxis(Node& child, int axis, float pos, float size, bool setSize, 
     SetAxis(sd, axis, size);
     child.SetSizeDelta(sd);
   } else {
-    size = AxisOf(child.Size(), axis);
+    size = AxisOf(SizeIn(child, self), axis);
   }
   Vec2 ap = child.AnchoredPosition();
   const Vec2 pivot = child.Pivot();
@@ -131,8 +139,9 @@ void PlaceAlongAxis(Node& child, int axis, float pos, float size, bool setSize, 
 }
 }  // namespace
 
-void LayoutGroup::SetChildrenAlongAxis(int axis, const std::vector<Node*>& children, const Totals& totals) {
-  const float size = AxisOf(Size(), axis);
+void LayoutGroup::SetChildrenAlongAxis(int axis, const std::vector<Node*>& children, const Totals& totals,
+                                       const Rect& self) {
+  const float size = axis == 0 ? self.width : self.height;
   const bool control = axis == 0 ? childControlWidth : childControlHeight;
   const int a = static_cast<int>(childAlignment);
   const float alignment = axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;
@@ -140,15 +149,15 @@ void LayoutGroup::SetChildrenAlongAxis(int axis, const std::vector<Node*>& child
     const float inner = size - PaddingAlong(padding, axis);
     for (Node* c : children) {
       float mn, pr, fl;
-      ChildSizes(*c, axis, &mn, &pr, &fl);
+      ChildSizes(*c, axis, self, &mn, &pr, &fl);
       const float s = ChildScale(*c, axis);
       const float required = std::clamp(inner, mn, fl > 0 ? size : pr);
       const float start = StartOffset(axis, required * s, size);
       if (control) {
-        PlaceAlongAxis(*c, axis, start, required, true, s);
+        PlaceAlongAxis(*c, axis, start, required, true, s, self);
       } else {
-        const float offsetInCell = (required - AxisOf(c->Size(), axis)) * alignment;
-        PlaceAlongAxis(*c, axis, start + offsetInCell, 0, false, s);
+        const float offsetInCell = (required - AxisOf(SizeIn(*c, self), axis)) * alignment;
+        PlaceAlongAxis(*c, axis, start + offsetInCell, 0, false, s, self);
       }
     }
     return;
@@ -166,14 +175,14 @@ void LayoutGroup::SetChildrenAlongAxis(int axis, const std::vector<Node*>& child
       totals.min != totals.preferred ? Clamp01((size - totals.min) / (totals.preferred - totals.min)) : 0.0f;
   for (Node* c : children) {
     float mn, pr, fl;
-    ChildSizes(*c, axis, &mn, &pr, &fl);
+    ChildSizes(*c, axis, self, &mn, &pr, &fl);
     const float s = ChildScale(*c, axis);
     const float childSize = Lerp(mn, pr, minMaxLerp) + fl * flexMultiplier;
     if (control) {
-      PlaceAlongAxis(*c, axis, pos, childSize, true, s);
+      PlaceAlongAxis(*c, axis, pos, childSize, true, s, self);
     } else {
-      const float offsetInCell = (childSize - AxisOf(c->Size(), axis)) * alignment;
-      PlaceAlongAxis(*c, axis, pos + offsetInCell, 0, false, s);
+      const float offsetInCell = (childSize - AxisOf(SizeIn(*c, self), axis)) * alignment;
+      PlaceAlongAxis(*c, axis, pos + offsetInCell, 0, false, s, self);
     }
     pos += childSize * s + spacing;
   }
@@ -182,15 +191,17 @@ void LayoutGroup::SetChildrenAlongAxis(int axis, const std::vector<Node*>& child
 void LayoutGroup::Apply() {
   ScratchChildren scratch;
   std::vector<Node*>& children = *scratch;
+  CollectChildren(&children);
   for (int axis = 0; axis < 2; ++axis) {
-    CollectChildren(&children);
-    const Totals t = CalcAlongAxis(axis, children);
+    Rect self = LocalRect();
+    const Totals t = CalcAlongAxis(axis, children, self);
     if (axis == 0 ? fitWidth : fitHeight) {
-      Vec2 size = Size();
+      Vec2 size{self.width, self.height};
       SetAxis(size, axis, t.preferred);
       SetSize(size);
+      self = LocalRect();
     }
-    SetChildrenAlongAxis(axis, children, t);
+    SetChildrenAlongAxis(axis, children, t, self);
   }
 }
 
@@ -198,21 +209,29 @@ LayoutSizes LayoutGroup::MeasureLayout(int axis) const {
   ScratchChildren scratch;
   std::vector<Node*>& children = *scratch;
   CollectChildren(&children);
-  const Totals t = CalcAlongAxis(axis, children);
+  const Totals t = CalcAlongAxis(axis, children, LocalRect());
   return {t.min, t.preferred, t.flexible};
 }
 
 void LayoutGroup::RunAll() {
-  static std::vector<std::pair<int, LayoutGroup*>> order;
+  struct Entry {
+    int depth;
+    std::size_t index;  // keeps creation order among equals (std::sort, unlike stable_sort, allocates nothing)
+    LayoutGroup* group;
+  };
+  static std::vector<Entry> order;
   order.clear();
-  for (LayoutGroup* g : Groups()) {
+  const auto& groups = Groups();
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    LayoutGroup* g = groups[i];
     if (!g->ActiveInHierarchy()) continue;
     int depth = 0;
     for (const Node* n = g->Parent(); n; n = n->Parent()) ++depth;
-    order.emplace_back(depth, g);
+    order.push_back({depth, i, g});
   }
-  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [depth, g] : order) g->Apply();
+  std::sort(order.begin(), order.end(),
+            [](const Entry& a, const Entry& b) { return a.depth != b.depth ? a.depth < b.depth : a.index < b.index; });
+  for (const Entry& e : order) e.group->Apply();
 }
 
 }  // namespace engine

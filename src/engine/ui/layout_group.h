@@ -61,10 +61,12 @@ class LayoutGroup : public Node {
   struct Totals {
     float min = 0, preferred = 0, flexible = 0;
   };
+  // `self` is this group's rectangle, measured once per pass (asking every
+  // child for its size would measure the whole parent chain again each time).
   void CollectChildren(std::vector<Node*>* out) const;
-  Totals CalcAlongAxis(int axis, const std::vector<Node*>& children) const;
-  void SetChildrenAlongAxis(int axis, const std::vector<Node*>& children, const Totals& totals);
-  void ChildSizes(const Node& child, int axis, float* min, float* preferred, float* flexible) const;
+  Totals CalcAlongAxis(int axis, const std::vector<Node*>& children, const Rect& self) const;
+  void SetChildrenAlongAxis(int axis, const std::vector<Node*>& children, const Totals& totals, const Rect& self);
+  void ChildSizes(const Node& child, int axis, const Rect& self, float* min, float* preferred, float* flexible) const;
   float ChildScale(const Node& child, int axis) const;
   float StartOffset(int axis, float requiredWithoutPadding, float available) const;
 

@@ -212,7 +212,10 @@ class Node {
   // The rectangle in local space, its size, and the pivot's position in the
   // parent's space.
   Rect LocalRect() const;
-  Vec2 Size() const { return LocalRect().Max() - LocalRect().Min(); }
+  Vec2 Size() const {
+    const Rect r = LocalRect();
+    return {r.width, r.height};
+  }
   Vec2 LocalPosition() const;
   Affine2 LocalToParent() const;
   Affine2 LocalToWorld() const;

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/device/device_info.h"
-#include "engine/device/screen.h"
+#include "engine/device/device_screen.h"
 #include "engine/device/share.h"
 #include "engine/device/url_opener.h"
 
@@ -39,13 +39,13 @@ TEST(DeviceInfo, PrettyNameOfOsRelease) {
 
 TEST(Screen, OrientationSignalsOnlyChanges) {
   std::vector<ScreenOrientation> seen;
-  Connection c(Screen::OrientationChanged(), [&](ScreenOrientation o) { seen.push_back(o); });
-  ASSERT_EQ(Screen::Orientation(), ScreenOrientation::Portrait);
-  Screen::SetOrientation(ScreenOrientation::Portrait);
-  Screen::SetOrientation(ScreenOrientation::PortraitUpsideDown);
-  Screen::SetOrientation(ScreenOrientation::PortraitUpsideDown);
-  EXPECT_EQ(Screen::Orientation(), ScreenOrientation::PortraitUpsideDown);
-  Screen::SetOrientation(ScreenOrientation::Portrait);
+  Connection c(DeviceScreen::OrientationChanged(), [&](ScreenOrientation o) { seen.push_back(o); });
+  ASSERT_EQ(DeviceScreen::Orientation(), ScreenOrientation::Portrait);
+  DeviceScreen::SetOrientation(ScreenOrientation::Portrait);
+  DeviceScreen::SetOrientation(ScreenOrientation::PortraitUpsideDown);
+  DeviceScreen::SetOrientation(ScreenOrientation::PortraitUpsideDown);
+  EXPECT_EQ(DeviceScreen::Orientation(), ScreenOrientation::PortraitUpsideDown);
+  DeviceScreen::SetOrientation(ScreenOrientation::Portrait);
   EXPECT_EQ(seen, (std::vector<ScreenOrientation>{ScreenOrientation::PortraitUpsideDown,
                                                    ScreenOrientation::Portrait}));
 }
@@ -56,8 +56,8 @@ TEST(ShareAndSleep, DesktopShareCopiesWithVideoAndOpensTheLinkWithout) {
   UrlOpener::SetLaunching(false);
   ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 
-  Screen::SetSleepTimeout(SleepTimeout::NeverSleep);  // harmless without video
-  EXPECT_EQ(Screen::GetSleepTimeout(), SleepTimeout::NeverSleep);
+  DeviceScreen::SetSleepTimeout(SleepTimeout::NeverSleep);  // harmless without video
+  EXPECT_EQ(DeviceScreen::GetSleepTimeout(), SleepTimeout::NeverSleep);
 
   EXPECT_FALSE(ShareSheet::IsTargetAvailable("com.whatsapp"));
   ShareRequest link{"Spielt mit!", "https://example.org/empfehlung?uid=7", "com.whatsapp"};
@@ -76,9 +76,9 @@ TEST(ShareAndSleep, DesktopShareCopiesWithVideoAndOpensTheLinkWithout) {
 
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  Screen::ApplySleepTimeout();
+  DeviceScreen::ApplySleepTimeout();
   EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_FALSE);
-  Screen::SetSleepTimeout(SleepTimeout::SystemSetting);
+  DeviceScreen::SetSleepTimeout(SleepTimeout::SystemSetting);
   EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
 
   r = ShareSheet::Share(link);

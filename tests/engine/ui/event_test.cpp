@@ -1,3 +1,4 @@
+#include "engine/device/device_screen.h"
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_keycode.h>
@@ -198,13 +199,15 @@ TEST(ScreenOrientation, UpsideDownMapsATapToTheNodeThePlayerSees) {
   EXPECT_EQ(topLeft, 1);
   EXPECT_EQ(bottomRight, 0);
 
-  rt->GetScreen().SetOrientation(ScreenOrientation::PortraitUpsideDown);
+  DeviceScreen::SetOrientation(ScreenOrientation::PortraitUpsideDown);  // as the app turns towards a player
+  rt->Step();
   tapPhysical(deviceTopLeft);  // the device is turned: that corner now shows the bottom-right of the app
   EXPECT_EQ(topLeft, 1);
   EXPECT_EQ(bottomRight, 1);
   // And the picture turns with it: the top-left node is drawn at the device's bottom-right.
   EXPECT_NEAR(rt->WorldToPhysical(a.TransformPoint({150, -150})).x, 1080 - 150, 1e-3);
   EXPECT_NEAR(rt->WorldToPhysical(a.TransformPoint({150, -150})).y, 1920 - 150, 1e-3);
+  DeviceScreen::SetOrientation(ScreenOrientation::Portrait);
 }
 
 TEST(Input, AnyDownCountsATapWithinOneFrameAndKeysUntilReleased) {

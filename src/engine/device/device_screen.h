@@ -1,9 +1,9 @@
-// screen.h — screen orientation and sleep time-out.
+// device_screen.h — screen orientation and sleep time-out.
 //
 // Orientation: the device lies flat in the middle of the table, and the app
 // turns its picture by 180 degrees towards a player on the far side. This is
 // the one place that holds which way up the picture is; the renderer reads
-// `Screen::Orientation()` and listens to `OrientationChanged()` to turn it.
+// `DeviceScreen::Orientation()` and listens to `OrientationChanged()` to turn it.
 // On a desktop nothing physical turns: the value changes only when the app
 // sets it, and it starts as Portrait.
 //
@@ -13,18 +13,19 @@
 // without video (headless) only the setting is kept, and the renderer calls
 // `ApplySleepTimeout()` once its window exists.
 #pragma once
+#include "engine/core/screen_orientation.h"
 #include "engine/core/signal.h"
 
 namespace engine {
 
-enum class ScreenOrientation { Portrait, PortraitUpsideDown };
+
 
 enum class SleepTimeout {
   NeverSleep,     // keep the screen on while the app runs
   SystemSetting,  // let the system's own time-out apply
 };
 
-class Screen {
+class DeviceScreen {
  public:
   static ScreenOrientation Orientation();
   // Sets the orientation; emits OrientationChanged only when it changes.

@@ -1,4 +1,4 @@
-#include "engine/device/screen.h"
+#include "engine/device/device_screen.h"
 
 #include <SDL.h>
 
@@ -8,27 +8,27 @@ ScreenOrientation orientation = ScreenOrientation::Portrait;
 SleepTimeout sleepTimeout = SleepTimeout::SystemSetting;
 }  // namespace
 
-ScreenOrientation Screen::Orientation() { return orientation; }
+ScreenOrientation DeviceScreen::Orientation() { return orientation; }
 
-void Screen::SetOrientation(ScreenOrientation o) {
+void DeviceScreen::SetOrientation(ScreenOrientation o) {
   if (o == orientation) return;
   orientation = o;
   OrientationChanged().Emit(o);
 }
 
-Signal<ScreenOrientation>& Screen::OrientationChanged() {
+Signal<ScreenOrientation>& DeviceScreen::OrientationChanged() {
   static Signal<ScreenOrientation> signal;
   return signal;
 }
 
-SleepTimeout Screen::GetSleepTimeout() { return sleepTimeout; }
+SleepTimeout DeviceScreen::GetSleepTimeout() { return sleepTimeout; }
 
-void Screen::SetSleepTimeout(SleepTimeout timeout) {
+void DeviceScreen::SetSleepTimeout(SleepTimeout timeout) {
   sleepTimeout = timeout;
   ApplySleepTimeout();
 }
 
-void Screen::ApplySleepTimeout() {
+void DeviceScreen::ApplySleepTimeout() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   if (sleepTimeout == SleepTimeout::NeverSleep)
     SDL_DisableScreenSaver();

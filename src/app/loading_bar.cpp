@@ -1,0 +1,24 @@
+#include "app/loading_bar.h"
+
+#include <cmath>
+
+#include "app/ui_fades.h"
+#include "engine/core/time.h"
+
+namespace spl {
+
+LoadingBar::LoadingBar(engine::Image& g) : graphic(g) {
+  update_ = engine::FrameUpdates::Add(engine::UpdatePhase::Update, [this] { Update(); });
+}
+
+void LoadingBar::Update() {
+  const double v = std::tan(engine::Time::Now()) / 3.0;
+  graphic.SetPivot(v > 0 ? engine::Vec2{0, 0.5f} : engine::Vec2{1, 0.5f});
+  const engine::Vec2 s = graphic.LocalScale();
+  graphic.SetLocalScale({static_cast<float>(std::min(std::abs(v), 1e4)), s.y});
+}
+
+engine::Tween LoadingBar::Show() { return Fades::ShowGraphic(graphic); }
+engine::Tween LoadingBar::Hide() { return Fades::HideGraphic(graphic); }
+
+}  // namespace spl

@@ -1,0 +1,117 @@
+#include "content/asset_bundle_manager.h"
+
+#include <algorithm>
+
+#include "app/content_database.h"
+#include "app/custom_player_prefs.h"
+#include "content/asset_bundle_manifest_loader.h"
+#include "engine/bundle/bundle_trace.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
+#include "engine/storage/file_io.h"
+#include "engine/storage/folders.h"
+#include "game/game_catalog.h"
+
+namespace spl {
+
+AssetBundleManager::AssetBundleManager(Settings settings) : url(settings.url), settings_(std::move(settings)) {}
+
+AssetBundleManager::~AssetBundleManager() {
+  for (auto& [name, bundle] : assetBundles_)
+    if (bundle) bundle->Unload();
+}
+
+std::vector<std::string> AssetBundleManager::RequiredAssetBundleNames() const {
+  std::vector<std::string> names{"localization", "startingplayer", CATEGORIES_ASSET_BUNDLE_NAME};
+  for (auto& n : GameCatalog::Current().baseGame.RequiredAssetBundleNames()) names.push_back(std::move(n));
+  return names;
+}
+
+bool AssetBundleManager::HasAssetBundles(const std::vector<std::string>& names) const {
+  return std::all_of(names.begin(), names.end(), [&](const std::string& n) { return assetBundles_.count(n) != 0; });
+}
+
+engine::Task<> AssetBundleManager::Init() {
+  remoteAssetBundleUrl_ = url + "/" + PLATFORM;
+  const std::string shipped = ShippedStore().string();
+  AssetBundleManifestLoader manifestLoader(Cache(), shipped + "/" + engine::BundleManifest::BUNDLE_NAME);
+  co_await manifestLoader.Load();
+  const bool hasAppVersionChanged = settings_.appVersion != CustomPlayerPrefs::AppVersion();
+  for (const std::string& name : RequiredAssetBundleNames())
+    co_await InitCache(hasAppVersionChanged, shipped, name, manifestLoader.Manifest());
+  CustomPlayerPrefs::SetAppVersion(settings_.appVersion);
+  manifestLoader.Unload();
+}
+
+engine::Task<> AssetBundleManager::InitCache(bool hasAppVersionChanged, std::string localAssetBundleUrl,
+                                             std::string assetBundleName, const engine::BundleManifest* manifest) {
+  if (!hasAppVersionChanged && !Cache().GetCachedVersions(assetBundleName).empty()) co_return;
+  // Without the shipped manifest there is no version to ask for; the package
+  // is broken and the fetch below would fail the same way.
+  auto hash = manifest ? manifest->GetAssetBundleHash(assetBundleName) : std::nullopt;
+  if (!hash) {
+    engine::Log::Warning("Shipped manifest lacks the bundle " + assetBundleName);
+    co_return;
+  }
+  engine::BundleFetchResult result = co_await Cache().FetchBundle(localAssetBundleUrl + "/" + assetBundleName, *hash);
+  if (!result.Ok()) {
+    engine::Log::Warning("Seeding " + assetBundleName + ": " + result.error);
+    co_return;
+  }
+  Cache().ClearOtherCachedVersions(assetBundleName, result.hash);
+  std::uint64_t bytes = 0;
+  if (auto path = Cache().PathOf(assetBundleName, result.hash)) {
+    std::error_code ec;
+    bytes = std::filesystem::file_size(*path, ec);
+  }
+  engine::TraceBundleSeed(assetBundleName, bytes, result.hash);
+  result.bundle->Unload();
+}
+
+engine::Task<> AssetBundleManager::LoadDatabases() {
+  co_await LoadDatabase("startingplayer", "StartingPlayer.db");
+  const GameCatalog& catalog = GameCatalog::Current();
+  co_await LoadDatabases(catalog.baseGame);
+  // The base game may be listed among the content sets too; its files were
+  // just written, so copying them again would only cost time.
+  for (const Expansion& expansion : catalog.expansions)
+    if (expansion.id != catalog.baseGame.id) co_await LoadDatabases(expansion);
+}
+
+engine::Task<> AssetBundleManager::LoadDatabases(Expansion expansion) {
+  co_await LoadDatabase("extraquestion" + expansion.id, "ExtraQuestion" + expansion.id + ".db");
+  const GameCatalog& catalog = GameCatalog::Current();
+  for (const auto* list : {&catalog.soloGames, &catalog.battleGames})
+    for (const MiniGameInfo* kind : *list)
+      co_await LoadDatabase(expansion.GetAssetBundleName(kind->assetBundleNameRoot),
+                            expansion.GetDatabase(kind->databaseRoot));
+}
+
+engine::Task<> AssetBundleManager::LoadDatabase(std::string assetBundleName, std::string database) {
+  auto it = assetBundles_.find(assetBundleName);
+  if (it == assetBundles_.end() || !it->second) co_return;
+  std::shared_ptr<engine::Bundle> bundle = it->second;
+  auto object = co_await bundle->LoadObjectAsync(database);
+  if (!object) {
+    engine::Log::Warning("Database " + database + " in " + assetBundleName + ": " + object.Error());
+    co_return;
+  }
+  // The name comes from configuration; it must stay a plain file name.
+  if (database.empty() || database.find('/') != std::string::npos || database.find("..") != std::string::npos) {
+    engine::Log::Warning("Database name " + database + " is not a plain file name");
+    co_return;
+  }
+  if (auto s = engine::EnsureFolder(settings_.databaseFolder); !s) {
+    engine::Log::Warning(s.Error());
+    co_return;
+  }
+  ContentDatabase::CloseAll();
+  const std::string& bytes = object.Value().bytes;
+  if (auto s = engine::WriteFileAtomic(settings_.databaseFolder / database, bytes); !s) {
+    engine::Log::Warning("Database " + database + ": " + s.Error());
+    co_return;
+  }
+  engine::Trace::Emit("database", {{"name", database}, {"bytes", bytes.size()}});
+}
+
+}  // namespace spl

@@ -1,0 +1,88 @@
+// asset_bundle_manager.h — the registry of open content bundles, the seeding
+// of the bundle cache from the app package, and the question databases.
+//
+// Bundle names: "localization", "startingplayer", "categories", and per
+// content set with id X: "extraquestion" + X and every mini-game kind's
+// `assetBundleNameRoot` + X. Databases inside them: "StartingPlayer.db",
+// "ExtraQuestion" + X + ".db", `databaseRoot` + X + ".db".
+//
+// Stores: the content server at `url` + "/Android" (`RemoteAssetBundleUrl`),
+// and the shipped store `<packaged data>/AssetBundles`, both holding one file
+// per bundle plus the manifest bundle "AssetBundles".
+//
+//   AssetBundleManager manager(settings);        // one per run (Singleton)
+//   co_await manager.Init();                     // seeds the cache
+//   ... bulk loader opens and registers bundles (asset_bundle_bulk_loader.h)
+//   co_await manager.LoadDatabases();            // databases -> files
+//
+// Init: after an app update (or on the first start) the shipped copy of every
+// required bundle replaces whatever the cache holds; otherwise a cached
+// version, perhaps a newer download, is kept. The app version is remembered
+// (preference "appVersion") only once every bundle was seeded.
+//
+// LoadDatabases copies each database out of its opened bundle into the
+// database folder, replacing the file atomically; bundles that are not open
+// are skipped silently (their queries use an earlier file or find none).
+// Open read-only connections are closed first, so queries reopen the new
+// files. Trace: `bundle` "seed" per seeded bundle, `database` per copy.
+//
+// Main thread only. The manager unloads every registered bundle when it dies.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/singleton.h"
+#include "engine/bundle/bundle.h"
+#include "engine/bundle/bundle_cache.h"
+#include "engine/bundle/manifest.h"
+#include "engine/core/task.h"
+#include "game/expansion.h"
+
+namespace spl {
+
+class AssetBundleManager : public Singleton<AssetBundleManager> {
+ public:
+  static constexpr const char* CATEGORIES_ASSET_BUNDLE_NAME = "categories";
+  static constexpr const char* PLATFORM = "Android";
+  static constexpr const char* SHIPPED_STORE_FOLDER = "AssetBundles";
+
+  struct Settings {
+    std::string url;                      // content server base address (app.json contentUrl)
+    std::filesystem::path packagedData;   // holds the shipped store "AssetBundles/"
+    std::filesystem::path databaseFolder; // where the databases are written
+    std::shared_ptr<engine::BundleCache> cache;
+    std::string appVersion;               // the installed app's version
+  };
+
+  explicit AssetBundleManager(Settings settings);
+  ~AssetBundleManager() override;
+
+  std::string url;
+  const std::string& RemoteAssetBundleUrl() const { return remoteAssetBundleUrl_; }
+  std::map<std::string, std::shared_ptr<engine::Bundle>>& AssetBundles() { return assetBundles_; }
+  const std::map<std::string, std::shared_ptr<engine::Bundle>>& AssetBundles() const { return assetBundles_; }
+  engine::BundleCache& Cache() { return *settings_.cache; }
+  std::filesystem::path ShippedStore() const { return settings_.packagedData / SHIPPED_STORE_FOLDER; }
+
+  engine::Task<> Init();
+  // "localization", "startingplayer", "categories", then the base game's.
+  std::vector<std::string> RequiredAssetBundleNames() const;
+  bool HasAssetBundles(const std::vector<std::string>& names) const;
+
+  engine::Task<> LoadDatabases();
+  engine::Task<> LoadDatabases(Expansion expansion);
+  engine::Task<> LoadDatabase(std::string assetBundleName, std::string database);
+
+ private:
+  engine::Task<> InitCache(bool hasAppVersionChanged, std::string localAssetBundleUrl, std::string assetBundleName,
+                           const engine::BundleManifest* manifest);
+
+  Settings settings_;
+  std::string remoteAssetBundleUrl_;
+  std::map<std::string, std::shared_ptr<engine::Bundle>> assetBundles_;
+};
+
+}  // namespace spl
