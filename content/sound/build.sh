@@ -155,10 +155,10 @@ bars() {
 
 # mix OUT FILE:GAIN:PAN ...: stereo mix; PAN from -1 (left) to 1 (right).
 mix() {
-  local out=$1 spec f g p l r i=0 parts=()
+  local out=$1 input f g p l r i=0 parts=()
   shift
-  for spec in "$@"; do
-    IFS=: read -r f g p <<<"$spec"
+  for input in "$@"; do
+    IFS=: read -r f g p <<<"$input"
     l=$(calc "$g * (1 - ($p)) / 2 * 1.4142")
     r=$(calc "$g * (1 + ($p)) / 2 * 1.4142")
     "${SOX[@]}" "$f" -c 2 "$WORK/part$i.wav" remix "1v$l" "1v$r"

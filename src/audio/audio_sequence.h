@@ -21,13 +21,24 @@
 //                                frame of waiting; a reference without an
 //                                address adds nothing; a failed load adds
 //                                nothing
-//   Add(bundle, path)            the audio object at `path` of the loaded
-//                                content bundle `bundle`; when the bundle has
-//                                no such clip, an entry without clip
-//   AddMiniGameCategory()        the current mini-game's category clip (bundle
-//                                "categories") and its hint clip
-//   AddMiniGameTask()            the current mini-game's task clip
-// Loaded clips are not released by the sequence.
+//   Add(bundle, path)            the clip at `path` (the full path, or just
+//                                the file name) of the open content bundle
+//                                `bundle` (AssetBundleManager::AssetBundles);
+//                                when the bundle has no such object, or it is
+//                                not a sound, an entry without clip; a bundle
+//                                that is not open is the caller's fault: an
+//                                error in the log, and nothing is added
+//   AddMiniGameCategory()        from the bundle "categories" the clip
+//                                "Assets/Data/Content/Categories/<speaker>/
+//                                <category>.mp3", then from the kind's bundle
+//                                the hint "Assets/Data/Content/<kind><set>/
+//                                Hints/<id>.mp3" of the current question
+//   AddMiniGameTask()            its "Assets/Data/Content/<kind><set>/Tasks/
+//                                <id>.mp3"
+// (<kind> is the MiniGameInfo's name, <set> the selected expansion's id.)
+// Without a current mini-game both log an error and add nothing. Clips from
+// bundles are named "<bundle>:<path>" in traces. Loaded clips are
+// not released by the sequence.
 //
 // Playing.
 //   Play(delay)                  every entry
