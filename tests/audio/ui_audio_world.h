@@ -28,10 +28,7 @@ class UiAudioWorld : public AudioWorld {
     AudioWorld::TearDown();
     rt.reset();
   }
-  void Frame() override {
-    engine::SceneManager::Update();
-    rt->Step();
-  }
+  void Frame() override { rt->Step(); }  // scenes, input, tasks, tweens, audio
   // A finger goes down and up on `node` (or on an empty spot) in one frame.
   void Tap(const engine::Node& node) {
     const engine::Vec2 p = rt->WorldToPhysical(node.TransformPoint(node.LocalRect().Center()));
