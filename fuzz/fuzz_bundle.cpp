@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bundle.Contains(name)) __builtin_trap();  // every listed object must be found
     auto object = bundle.LoadObject(name);
     switch (engine::KindOfObjectName(name)) {
-      case engine::BundleObjectKind::SpriteAtlas: (void)bundle.LoadSpriteAtlas(name); break;
+      case engine::BundleObjectKind::AtlasLayout: (void)bundle.LoadSpriteAtlas(name); break;
       case engine::BundleObjectKind::MapLayout: (void)bundle.LoadMapLayout(name); break;
       case engine::BundleObjectKind::Manifest: (void)engine::BundleManifest::FromBundle(bundle); break;
       default: break;

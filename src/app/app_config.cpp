@@ -1,9 +1,8 @@
 #include "app/app_config.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "app/config_reader.h"
+#include "engine/storage/file_io.h"
 
 namespace spl {
 
@@ -41,14 +40,12 @@ std::optional<AppConfig> AppConfig::Parse(const std::string& text, const std::st
 }
 
 std::optional<AppConfig> AppConfig::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = engine::ReadWholeFile(path);
+  if (!text) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  return Parse(text.Value(), path, error);
 }
 
 }  // namespace spl

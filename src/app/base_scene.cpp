@@ -1,12 +1,16 @@
 #include "app/base_scene.h"
 
+#include "app/content_startup.h"
 #include "app/game_manager.h"
 #include "app/global_ui.h"
 #include "app/loading_screen.h"
 #include "app/scene_names.h"
 #include "app/ui_fades.h"
 #include "app/utility.h"
+#include "engine/bundle/bundle_cache.h"
+#include "engine/bundle/scheme_fetcher.h"
 #include "engine/core/log.h"
+#include "engine/device/device_info.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/folders.h"
@@ -41,8 +45,24 @@ void RegisterBaseScene(BaseSceneSettings settings) {
     auto& above = engine::CreateSceneCanvas(scene, "GlobalUi", 500);
     auto& globalUi = scene.Make<GlobalUi>(below, above);
     manager.onQuitReset = [&globalUi] { globalUi.Reset(); };
+    auto& bundles = scene.Make<AssetBundleManager>(AssetBundleManager::Settings{
+        config->app.contentUrl, engine::Folders::PackagedData(), engine::Folders::PersistentData(),
+        std::make_shared<engine::BundleCache>(engine::Folders::Cache() / "bundles",
+                                              engine::SchemeBundleFetcher::MakeDefault()),
+        engine::DeviceInfo::AppVersion()});
+    auto& texts = scene.Make<LocalizationManager>(config->app.countriesAssetName, config->app.prioritizedCountryIds);
+    manager.hasAssetBundles = [&bundles](const std::vector<std::string>& names) {
+      return bundles.HasAssetBundles(names);
+    };
     auto& canvas = engine::CreateSceneCanvas(scene, "LoadingScreen", 1000);
     auto& loading = scene.Make<LoadingScreen>(canvas);
+    manager.initContent = [&bundles, &texts, &loading]() -> engine::Task<> {
+      co_await InitContent(bundles, texts);
+      ApplyTexts(loading, texts);
+    };
+    loading.loadAssetBundles = [&bundles, &texts, timeout = config->app.webRequestTimeout](LoadingScreen& screen) {
+      return RefreshContent(screen, bundles, texts, timeout);
+    };
     manager.IsOffline = settings.offline;
     loading.Connect(manager);
     manager.loadAssetBundles = [&loading] { return loading.LoadAssetBundles(); };

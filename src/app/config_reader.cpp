@@ -1,7 +1,5 @@
 #include "app/config_reader.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace spl {
 
@@ -98,20 +96,5 @@ engine::Color ConfigReader::Color(const json& obj, const std::string& key, const
   return {ch[0], ch[1], ch[2], ch[3]};
 }
 
-std::optional<ConfigReader::json> ConfigReader::ReadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  json j = json::parse(text.str(), nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = path + ": is not valid JSON";
-    return std::nullopt;
-  }
-  return j;
-}
 
 }  // namespace spl

@@ -30,9 +30,6 @@ struct ConfigReader {
   std::vector<std::string> Strings(const json& obj, const std::string& key, const std::string& path);
   // "#RRGGBB" or "#RRGGBBAA".
   engine::Color Color(const json& obj, const std::string& key, const std::string& path);
-
-  // Reads a whole file as JSON; on failure records the problem.
-  static std::optional<json> ReadFile(const std::string& path, std::string* error);
 };
 
 }  // namespace spl

@@ -51,6 +51,7 @@ engine::Task<> GameManager::LaunchSequence() {
   appStartTime = engine::Time::Unscaled();
   engine::DeviceScreen::SetSleepTimeout(engine::SleepTimeout::NeverSleep);
   engine::DeviceScreen::ApplySleepTimeout();
+  if (initContent) co_await initContent();
   co_await GetApi();
 }
 

@@ -65,6 +65,8 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // What start-up chose (for the screens that care, e.g. the dashboard's pop-up).
   const std::optional<InitialSceneChoice>& InitialChoice() const { return initialChoice_; }
 
+  // Seeds the content cache and loads the texts (launch step 2).
+  std::function<engine::Task<>()> initContent;
   // Runs while start-up waits for the first screen: refreshing and opening
   // the content bundles (the loading screen provides it).
   std::function<engine::Task<>()> loadAssetBundles;

@@ -114,6 +114,20 @@ Sequence LoadingScreen::Hide(bool hideLogo) {
   return s;
 }
 
+void LoadingScreen::SetTexts(const Texts& t) {
+  auto set = [](Node& root, const char* path, const std::string& text) {
+    if (text.empty()) return;  // a missing key keeps the built-in wording
+    if (auto* label = dynamic_cast<Text*>(root.Find(path))) label->SetText(text);
+  };
+  set(*connectionError_, "Headline", t.connectionHeadline);
+  set(*connectionError_, "Text", t.connectionText);
+  set(*connectionError_, "Retry/Label", t.connectionRetry);
+  set(*connectionError_, "Offline/Label", t.offline);
+  set(*error_, "Headline", t.contentHeadline);
+  set(*error_, "Text", t.contentText);
+  set(*error_, "Retry/Label", t.contentRetry);
+}
+
 void LoadingScreen::ShowError() {
   isErrorShown = true;
   Fades::Show(*error_);

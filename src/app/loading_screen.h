@@ -46,6 +46,13 @@ class LoadingScreen {
   // One sequence: the text fades at 0 s; the logo (when `hideLogo`) and the
   // bar at 0.55 s.
   engine::Sequence Hide(bool hideLogo);
+  // The texts of both panels (from the localization table once it is loaded).
+  struct Texts {
+    std::string connectionHeadline, connectionText, connectionRetry, offline;
+    std::string contentHeadline, contentText, contentRetry;
+  };
+  void SetTexts(const Texts& texts);
+
   // The bundle error panel: shown until its retry button is pressed.
   void ShowError();
   void OnRetryClick();

@@ -12,26 +12,29 @@ void MiniGameContent::Fill(const ContentRow& row) {
   end = row.Text("end");
 }
 
-QuizContent QuizContent::FromRow(const ContentRow& row) {
-  QuizContent c;
+namespace {
+// The task and four items that the quiz and the ordering game share.
+template <typename Record>
+void FillTaskAndItems(Record& c, const ContentRow& row) {
   c.Fill(row);
   c.task = row.Text("task");
   c.item1 = row.Text("item1");
   c.item2 = row.Text("item2");
   c.item3 = row.Text("item3");
   c.item4 = row.Text("item4");
+}
+}  // namespace
+
+QuizContent QuizContent::FromRow(const ContentRow& row) {
+  QuizContent c;
+  FillTaskAndItems(c, row);
   c.solution = static_cast<int>(row.Int("solution"));
   return c;
 }
 
 OrderItContent OrderItContent::FromRow(const ContentRow& row) {
   OrderItContent c;
-  c.Fill(row);
-  c.task = row.Text("task");
-  c.item1 = row.Text("item1");
-  c.item2 = row.Text("item2");
-  c.item3 = row.Text("item3");
-  c.item4 = row.Text("item4");
+  FillTaskAndItems(c, row);
   c.solution = row.Text("solution");
   return c;
 }

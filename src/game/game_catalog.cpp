@@ -1,12 +1,11 @@
 #include "game/game_catalog.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/config_reader.h"
+#include "engine/storage/file_io.h"
 
 namespace spl {
 namespace {
@@ -153,14 +152,12 @@ std::optional<GameCatalog> GameCatalog::Parse(const std::string& text, const std
 }
 
 std::optional<GameCatalog> GameCatalog::LoadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  auto text = engine::ReadWholeFile(path);
+  if (!text) {
     if (error) *error = path + ": cannot be read";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path, error);
+  return Parse(text.Value(), path, error);
 }
 
 GameCatalog& GameCatalog::Current() { return current; }

@@ -119,7 +119,7 @@ const Bundle::Entry* Bundle::Find(std::string_view name) const {
 
 const Bundle::Entry* Bundle::FindTyped(std::string_view name, BundleObjectKind kind) const {
   std::string full(name);
-  if (kind == BundleObjectKind::SpriteAtlas && !EndsWith(name, ".atlas.json")) full += ".atlas.json";
+  if (kind == BundleObjectKind::AtlasLayout && !EndsWith(name, ".atlas.json")) full += ".atlas.json";
   if (kind == BundleObjectKind::MapLayout && !EndsWith(name, ".map.json")) full += ".map.json";
   const Entry* e = Find(full);
   return (e && e->kind == kind) ? e : nullptr;
@@ -179,10 +179,10 @@ IoResult<BundleObject> Bundle::LoadObject(std::string_view name) const {
   return Read(*e);
 }
 
-IoResult<SpriteAtlas> Bundle::ReadAtlas(const Entry& sidecar) const {
+IoResult<AtlasLayout> Bundle::ReadAtlas(const Entry& sidecar) const {
   auto text = Read(sidecar);
   if (!text) return IoError{text.Error()};
-  SpriteAtlas atlas;
+  AtlasLayout atlas;
   atlas.name = sidecar.name;
   auto picture = ParseAtlasSidecar(sidecar.name, text.Value().bytes, atlas.sprites);
   if (!picture) return IoError{Where() + picture.Error()};
@@ -195,9 +195,9 @@ IoResult<SpriteAtlas> Bundle::ReadAtlas(const Entry& sidecar) const {
   return atlas;
 }
 
-IoResult<SpriteAtlas> Bundle::LoadSpriteAtlas(std::string_view name) const {
+IoResult<AtlasLayout> Bundle::LoadSpriteAtlas(std::string_view name) const {
   if (!archive_) return IoError{Where() + "unloaded"};
-  const Entry* e = FindTyped(name, BundleObjectKind::SpriteAtlas);
+  const Entry* e = FindTyped(name, BundleObjectKind::AtlasLayout);
   if (!e) return IoError{Where() + "no sprite atlas " + std::string(name)};
   return ReadAtlas(*e);
 }
@@ -229,7 +229,7 @@ namespace {
 Task<IoResult<BundleObject>> LoadObjectKeepingAlive(std::shared_ptr<Bundle> self, std::string name) {
   co_return self->LoadObject(name);
 }
-Task<IoResult<SpriteAtlas>> LoadAtlasKeepingAlive(std::shared_ptr<Bundle> self, std::string name) {
+Task<IoResult<AtlasLayout>> LoadAtlasKeepingAlive(std::shared_ptr<Bundle> self, std::string name) {
   co_return self->LoadSpriteAtlas(name);
 }
 }  // namespace
@@ -238,7 +238,7 @@ Task<IoResult<BundleObject>> Bundle::LoadObjectAsync(std::string name) {
   return LoadObjectKeepingAlive(shared_from_this(), std::move(name));
 }
 
-Task<IoResult<SpriteAtlas>> Bundle::LoadSpriteAtlasAsync(std::string name) {
+Task<IoResult<AtlasLayout>> Bundle::LoadSpriteAtlasAsync(std::string name) {
   return LoadAtlasKeepingAlive(shared_from_this(), std::move(name));
 }
 

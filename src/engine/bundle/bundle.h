@@ -75,14 +75,14 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
 
   IoResult<BundleObject> LoadObject(std::string_view name) const;
   // The atlas `name` ("Background" or "Background.atlas.json") with its picture.
-  IoResult<SpriteAtlas> LoadSpriteAtlas(std::string_view name) const;
+  IoResult<AtlasLayout> LoadSpriteAtlas(std::string_view name) const;
   // The map layout `name` ("World" or "World.map.json") as a JSON object.
   IoResult<nlohmann::json> LoadMapLayout(std::string_view name) const;
   // Every object of kind Text, in the zip's entry order.
   IoResult<std::vector<BundleObject>> LoadAllTextObjects() const;
 
   Task<IoResult<BundleObject>> LoadObjectAsync(std::string name);
-  Task<IoResult<SpriteAtlas>> LoadSpriteAtlasAsync(std::string name);
+  Task<IoResult<AtlasLayout>> LoadSpriteAtlasAsync(std::string name);
   Task<IoResult<std::vector<BundleObject>>> LoadAllTextObjectsAsync();
 
   // Closes the bundle. Objects loaded before stay valid (they are copies).
@@ -103,7 +103,7 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   const Entry* Find(std::string_view name) const;
   const Entry* FindTyped(std::string_view name, BundleObjectKind kind) const;
   IoResult<BundleObject> Read(const Entry& entry) const;
-  IoResult<SpriteAtlas> ReadAtlas(const Entry& sidecar) const;
+  IoResult<AtlasLayout> ReadAtlas(const Entry& sidecar) const;
   std::string Where() const;
 
   static Task<IoResult<std::vector<BundleObject>>> LoadAllTextSpread(std::shared_ptr<Bundle> self);

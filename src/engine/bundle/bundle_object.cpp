@@ -37,7 +37,7 @@ bool IntMember(const nlohmann::json& j, const char* key, int& out) {
 }  // namespace
 
 BundleObjectKind KindOfObjectName(std::string_view name) {
-  if (EndsWithNoCase(name, ".atlas.json")) return BundleObjectKind::SpriteAtlas;
+  if (EndsWithNoCase(name, ".atlas.json")) return BundleObjectKind::AtlasLayout;
   if (EndsWithNoCase(name, ".map.json")) return BundleObjectKind::MapLayout;
   for (auto end : {".db", ".csv", ".txt", ".json"})
     if (EndsWithNoCase(name, end)) return BundleObjectKind::Text;
@@ -53,7 +53,7 @@ const char* KindName(BundleObjectKind kind) {
   switch (kind) {
     case BundleObjectKind::Text: return "text";
     case BundleObjectKind::Picture: return "picture";
-    case BundleObjectKind::SpriteAtlas: return "sprite atlas";
+    case BundleObjectKind::AtlasLayout: return "sprite atlas";
     case BundleObjectKind::Audio: return "audio";
     case BundleObjectKind::MapLayout: return "map layout";
     case BundleObjectKind::Manifest: return "manifest";
@@ -62,7 +62,7 @@ const char* KindName(BundleObjectKind kind) {
   return "other";
 }
 
-const AtlasSprite* SpriteAtlas::Find(std::string_view spriteName) const {
+const AtlasSprite* AtlasLayout::Find(std::string_view spriteName) const {
   for (const auto& s : sprites)
     if (s.name == spriteName) return &s;
   return nullptr;

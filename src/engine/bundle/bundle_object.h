@@ -4,7 +4,7 @@
 // inside the zip ("Assets/Data/Content/Quiz1/Tasks/12.mp3"); its kind comes
 // from the end of the name:
 //
-//   ".atlas.json"                  SpriteAtlas  a sidecar that cuts a picture
+//   ".atlas.json"                  AtlasLayout  a sidecar that cuts a picture
 //                                               into named sprites (below)
 //   ".map.json"                    MapLayout    a map's layout, JSON
 //   ".db" ".csv" ".txt" ".json"    Text         raw bytes (databases stay opaque)
@@ -36,7 +36,7 @@
 
 namespace engine {
 
-enum class BundleObjectKind { Text, Picture, SpriteAtlas, Audio, MapLayout, Manifest, Other };
+enum class BundleObjectKind { Text, Picture, AtlasLayout, Audio, MapLayout, Manifest, Other };
 
 // The kind of an object by its name (table above).
 BundleObjectKind KindOfObjectName(std::string_view name);
@@ -58,7 +58,7 @@ struct AtlasSprite {
 };
 
 // A picture (raw bytes) and its named rectangles.
-struct SpriteAtlas {
+struct AtlasLayout {
   std::string name;         // the sidecar's path
   std::string pictureName;  // the picture's path
   std::string pictureBytes;

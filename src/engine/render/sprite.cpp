@@ -52,7 +52,9 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& imagePath, con
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object())
     return fail(jsonPath + ": expected an object with a \"sprites\" object");
   auto atlas = std::make_shared<SpriteAtlas>(bitmap);
-  for (const auto& [name, e] : doc["sprites"].items()) {
+  for (const auto& item : doc["sprites"].items()) {
+    const std::string& name = item.key();
+    const nlohmann::json& e = item.value();
     auto num = [&e](const char* key, float* out) {
       if (!e.is_object() || !e.contains(key) || !e[key].is_number()) return false;
       *out = e[key].get<float>();

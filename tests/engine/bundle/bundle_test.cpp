@@ -190,7 +190,7 @@ TEST(Bundle, SpriteAtlasesAndMapLayoutsLoadByTheirShortNames) {
   EXPECT_EQ(named.Value().pictureName, "pictures/12.png");  // relative to the root folder
 
   EXPECT_TRUE(bundle->Contains("World", BundleObjectKind::MapLayout));
-  EXPECT_FALSE(bundle->Contains("World", BundleObjectKind::SpriteAtlas));
+  EXPECT_FALSE(bundle->Contains("World", BundleObjectKind::AtlasLayout));
   EXPECT_FALSE(bundle->Contains("Quiz1.db", BundleObjectKind::MapLayout));
   auto map = bundle->LoadMapLayout("World");
   ASSERT_TRUE(map) << map.Error();

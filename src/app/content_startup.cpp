@@ -1,0 +1,54 @@
+#include "app/content_startup.h"
+
+#include <algorithm>
+
+#include "content/asset_bundle_bulk_loader.h"
+#include "engine/core/frame_updates.h"
+#include "game/game_catalog.h"
+
+namespace spl {
+
+engine::Task<> InitContent(AssetBundleManager& bundles, LocalizationManager& texts) {
+  co_await bundles.Init();
+  co_await texts.Init();
+}
+
+engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles, LocalizationManager& texts,
+                              int webRequestTimeout) {
+  std::vector<std::string> names = bundles.RequiredAssetBundleNames();
+  for (const Expansion& e : GameCatalog::Current().expansions)
+    for (const std::string& n : e.RequiredAssetBundleNames())
+      if (!bundles.Cache().GetCachedVersions(n).empty() && std::find(names.begin(), names.end(), n) == names.end())
+        names.push_back(n);
+  AssetBundleBulkLoader loader(names, webRequestTimeout);
+  for (;;) {
+    co_await loader.Init();
+    if (!loader.HasError() && loader.Size() > 0) {
+      screen.ShowProgress(true);
+      auto progress = engine::FrameUpdates::Add(engine::UpdatePhase::Update, [&] {
+        screen.SetProgress(texts.GetLocalizedString(
+            "Loading.Progress", {loader.DownloadedSize(), loader.Size(), loader.SizeUnit()}));
+      });
+      co_await loader.LoadRemoteAssetBundles();
+      progress.Reset();
+      screen.ShowProgress(false);
+    }
+    co_await loader.LoadCachedAssetBundles();
+    if (!loader.HasError()) break;
+    screen.ShowError();
+    co_await engine::WaitWhile([&screen] { return screen.isErrorShown; });
+  }
+  co_await bundles.LoadDatabases();
+}
+
+void ApplyTexts(LoadingScreen& screen, const LocalizationManager& texts) {
+  screen.SetTexts({texts.GetLocalizedString("Error.Connection.Headline"),
+                   texts.GetLocalizedString("Error.Connection.Text"),
+                   texts.GetLocalizedString("Error.Connection.Retry"),
+                   texts.GetLocalizedString("Error.Connection.Offline"),
+                   texts.GetLocalizedString("Error.Content.Headline"),
+                   texts.GetLocalizedString("Error.Content.Text"),
+                   texts.GetLocalizedString("Error.Content.Retry")});
+}
+
+}  // namespace spl
