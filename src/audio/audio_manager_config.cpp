@@ -79,7 +79,7 @@ std::optional<AudioManagerConfig> AudioManagerConfig::Parse(const nlohmann::json
 
 std::optional<AudioManagerConfig> AudioManagerConfig::LoadFile(const std::string& path, const Shape& shape,
                                                                std::string* error) {
-  auto root = ConfigReader::ReadFile(path, error);
+  auto root = ReadConfigFile(path, error);
   if (!root) return std::nullopt;
   return Parse(*root, path, shape, error);
 }

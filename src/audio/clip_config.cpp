@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/storage/file_io.h"
+
 namespace spl {
 namespace {
 std::string Sub(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
@@ -162,6 +164,20 @@ std::vector<ExtraQuestionModeration> ClipConfig::Moderations(const json& obj, co
     out.push_back(ModerationOf((*v)[i], Item(where, i)));
   }
   return out;
+}
+
+std::optional<nlohmann::json> ReadConfigFile(const std::string& path, std::string* error) {
+  auto text = engine::ReadWholeFile(path);
+  if (!text) {
+    if (error) *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  nlohmann::json j = nlohmann::json::parse(text.Value(), nullptr, false);
+  if (j.is_discarded()) {
+    if (error) *error = path + ": is not valid JSON";
+    return std::nullopt;
+  }
+  return j;
 }
 
 std::vector<std::string> AllClipAddresses(const nlohmann::json& root) {

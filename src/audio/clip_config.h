@@ -79,6 +79,10 @@ class ClipConfig {
   std::string prefix_;
 };
 
+// Reads a whole configuration file as JSON. On failure: none, and `error`
+// holds "<path>: cannot be read" or "<path>: is not valid JSON".
+std::optional<nlohmann::json> ReadConfigFile(const std::string& path, std::string* error);
+
 // Every address in the file (texts beginning with "Voice/", "Music/" or
 // "Sfx/", wherever they stand), in file order, without repeats.
 std::vector<std::string> AllClipAddresses(const nlohmann::json& root);

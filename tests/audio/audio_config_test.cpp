@@ -16,7 +16,7 @@ const std::string kFile = std::string(SPL_SOURCE_DIR) + "/data/config/audio.json
 
 json Shipped() {
   std::string error;
-  auto root = ConfigReader::ReadFile(kFile, &error);
+  auto root = ReadConfigFile(kFile, &error);
   EXPECT_TRUE(root) << error;
   return root ? *root : json::object();
 }

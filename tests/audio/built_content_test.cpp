@@ -28,7 +28,7 @@ std::shared_ptr<const engine::AssetCatalog> BuiltCatalog() {
 
 nlohmann::json AudioJson() {
   std::string error;
-  auto root = spl::ConfigReader::ReadFile(std::string(SPL_SOURCE_DIR) + "/data/config/audio.json", &error);
+  auto root = spl::ReadConfigFile(std::string(SPL_SOURCE_DIR) + "/data/config/audio.json", &error);
   EXPECT_TRUE(root) << error;
   return root ? *root : nlohmann::json::object();
 }
