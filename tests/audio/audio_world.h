@@ -25,19 +25,11 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/scene/scene_manager.h"
-
-namespace spl {
-class GameState;
-}
+#include "game/game_state.h"
 
 namespace audiotest {
 
 namespace fs = std::filesystem;
-
-// A fresh game state, made in game_state_maker.cpp: this header is also used
-// beside the render layer, whose engine::Screen clashes with the device
-// layer's engine::Screen that game_state.h brings in.
-std::shared_ptr<spl::GameState> MakeGameState();
 
 inline std::int64_t FrameOf(double seconds) { return std::llround(seconds * engine::kMixerRate); }
 
@@ -181,8 +173,7 @@ class AudioWorld : public ::testing::Test {
   }
 
   engine::AudioEngine audio{{.mode = engine::AudioMode::Pumped}};
-  std::shared_ptr<spl::GameState> gameState = MakeGameState();
-  spl::GameState& game = *gameState;
+  spl::GameState game;
   std::unique_ptr<spl::AudioManager> manager;
   engine::TaskRunner runner;
   std::vector<nlohmann::json> traced;
