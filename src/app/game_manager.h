@@ -128,6 +128,10 @@ class GameManager : public Singleton<GameManager>, public GameState {
   std::function<bool(const std::vector<std::string>&)> hasAssetBundles;
   // The main music loop (a new game starts).
   std::function<void()> onPlayMainLoop;
+  // A mini-game becomes current: new music loops (AudioManager::PickGameLoops).
+  std::function<void()> onPickGameLoops;
+  // A game's schedule is built: the result clips explain again (AudioManager::Init).
+  std::function<void()> onInitAudio;
   // Quit: fade the music out; later reset the shared interface.
   std::function<void()> onQuit;
   std::function<void()> onQuitReset;
@@ -145,6 +149,12 @@ class GameManager : public Singleton<GameManager>, public GameState {
 
  protected:
   void OnTrackGameStart() override { TrackGameStart(); }
+  void OnPickGameLoops() override {
+    if (onPickGameLoops) onPickGameLoops();
+  }
+  void OnInitAudio() override {
+    if (onInitAudio) onInitAudio();
+  }
 
  private:
   void ShowConnectionError(bool shown);

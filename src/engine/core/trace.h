@@ -26,7 +26,9 @@
 //   joker           player, joker
 //   event           player, kind
 //   audio.clip      seq, address, start, length     a clip is scheduled
-//   music           action, clip
+//   music           action, clip                    the music changes (AudioManager);
+//                   action "main" also loop, loopStart; "pregame" loopStart;
+//                   "fadeout" duration; clip is null for "stop" and "fadeout"
 //   http            method, url, status, ms, bytes, error   a request finished
 //   bundle          name, action, bytes, hash       the bundle cache acts
 //   database        name, bytes                     a database left its bundle
