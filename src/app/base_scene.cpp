@@ -1,6 +1,12 @@
 #include "app/base_scene.h"
 
 #include "app/content_startup.h"
+#include "audio/audio_manager.h"
+#include "audio/audio_manager_config.h"
+#include "engine/assets/asset_catalog.h"
+#include "engine/assets/asset_reference.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/core/time.h"
 #include "app/game_manager.h"
 #include "app/global_ui.h"
 #include "app/loading_screen.h"
@@ -41,6 +47,31 @@ void RegisterBaseScene(BaseSceneSettings settings) {
 
     // Made first, destroyed last: the screens of the base scene hold on to it.
     auto& manager = scene.Make<GameManager>(config->app);
+    // Sound: the mixer (silent with one log line when there is no device;
+    // headless runs pump it from the game clock) and the voice catalog.
+    const bool headless = engine::Runtime::Current()->Config().headless;
+    auto& mixer = scene.Make<engine::AudioEngine>(
+        engine::AudioSettings{.mode = headless ? engine::AudioMode::Pumped : engine::AudioMode::Device});
+    scene.Own(std::make_unique<engine::Connection>(engine::Runtime::Current()->audioPump,
+                                                   [&mixer] { mixer.Pump(engine::Time::Now()); }));
+    if (auto catalog = engine::AssetCatalog::Load(engine::Folders::PackagedData() / "assets" / "catalog.json"))
+      engine::Assets::SetCatalog(catalog.catalog);
+    else
+      engine::Log::Warning("no voice catalog: " + catalog.error);
+    auto audioConfig = AudioManagerConfig::LoadFile(
+        (engine::Folders::PackagedData() / "config" / "audio.json").string(),
+        {.tutorialMiniGames = static_cast<int>(GameCatalog::Current().tutorialGames.size())}, &error);
+    AudioManager* audio = nullptr;
+    if (audioConfig) audio = &scene.Make<AudioManager>(mixer, manager, std::move(*audioConfig));
+    else engine::Log::Error(error);
+    if (audio) {
+      manager.onPickGameLoops = [audio] { audio->PickGameLoops(); };
+      manager.onInitAudio = [audio] { audio->Init(); };
+      manager.onPlayMainLoop = [audio] { audio->PlayMainLoop(); };
+      manager.onQuit = [audio] { audio->FadeOutMusic(1); };
+      manager.Tasks().Start([](AudioManager* a) -> engine::Task<> { co_await a->LoadSounds(); }(audio));
+    }
+
     auto& below = engine::CreateSceneCanvas(scene, "Background", -100);
     auto& above = engine::CreateSceneCanvas(scene, "GlobalUi", 500);
     auto& globalUi = scene.Make<GlobalUi>(below, above);
@@ -60,8 +91,9 @@ void RegisterBaseScene(BaseSceneSettings settings) {
       co_await InitContent(bundles, texts);
       ApplyTexts(loading, texts);
     };
-    loading.loadAssetBundles = [&bundles, &texts, timeout = config->app.webRequestTimeout](LoadingScreen& screen) {
-      return RefreshContent(screen, bundles, texts, timeout);
+    loading.loadAssetBundles = [&bundles, &texts, &manager,
+                                timeout = config->app.webRequestTimeout](LoadingScreen& screen) {
+      return RefreshContent(screen, bundles, texts, timeout, manager.IsOffline);
     };
     manager.IsOffline = settings.offline;
     loading.Connect(manager);

@@ -14,7 +14,7 @@ engine::Task<> InitContent(AssetBundleManager& bundles, LocalizationManager& tex
 }
 
 engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles, LocalizationManager& texts,
-                              int webRequestTimeout) {
+                              int webRequestTimeout, bool offline) {
   std::vector<std::string> names = bundles.RequiredAssetBundleNames();
   for (const Expansion& e : GameCatalog::Current().expansions)
     for (const std::string& n : e.RequiredAssetBundleNames())
@@ -22,8 +22,9 @@ engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles
         names.push_back(n);
   AssetBundleBulkLoader loader(names, webRequestTimeout);
   for (;;) {
-    co_await loader.Init();
-    if (!loader.HasError() && loader.Size() > 0) {
+    // Offline the content server is not asked at all: what is cached opens.
+    if (!offline) co_await loader.Init();
+    if (!offline && !loader.HasError() && loader.Size() > 0) {
       screen.ShowProgress(true);
       auto progress = engine::FrameUpdates::Add(engine::UpdatePhase::Update, [&] {
         screen.SetProgress(texts.GetLocalizedString(

@@ -15,8 +15,9 @@ engine::Task<> InitContent(AssetBundleManager& bundles, LocalizationManager& tex
 // The loading screen's LoadAssetBundles: the required bundles and every
 // expansion bundle the cache holds, refreshed with a visible progress; on an
 // error the error panel waits for its retry and the refresh runs again.
+// `offline`: no request to the content server; the cached versions open.
 engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles, LocalizationManager& texts,
-                              int webRequestTimeout);
+                              int webRequestTimeout, bool offline);
 
 // The loading screen's texts from the table.
 void ApplyTexts(LoadingScreen& screen, const LocalizationManager& texts);
