@@ -74,7 +74,7 @@ void RegisterBaseScene(BaseSceneSettings settings) {
 
     auto& below = engine::CreateSceneCanvas(scene, "Background", -100);
     auto& above = engine::CreateSceneCanvas(scene, "GlobalUi", 500);
-    auto& globalUi = scene.Make<GlobalUi>(below, above);
+    auto& globalUi = scene.Make<GlobalUi>(below, above, engine::ClipReference("Sfx/Click/Button"));
     manager.onQuitReset = [&globalUi] { globalUi.Reset(); };
     auto& bundles = scene.Make<AssetBundleManager>(AssetBundleManager::Settings{
         config->app.contentUrl, engine::Folders::PackagedData(), engine::Folders::PersistentData(),

@@ -33,26 +33,22 @@ Button& NavigationButton(Node& group, const char* name, const char* label, const
 }
 }  // namespace
 
-GlobalUi::GlobalUi(Canvas& below, Canvas& above)
+GlobalUi::GlobalUi(Canvas& below, Canvas& above, ClipReference clickSound)
     : backgroundLight(LightLayer(below)),
       backButton(NavigationButton(Group(above, "Back", {0, 0}), "BackButton", "Zurück", Theme::Default())),
       backButtonCanvasGroup(*backButton.Parent()),
+      backButtonClickSoundTrigger(backButton, clickSound),
       nextButton(NavigationButton(Group(above, "Next", {1, 0}), "NextButton", "Weiter", Theme::Default())),
       nextButtonCanvasGroup(*nextButton.Parent()),
+      nextButtonClickSoundTrigger(nextButton, clickSound),
       gameControls(above.Add<Node>("GameControls")),
       settings(above.Add<Node>("Settings")) {
   gameControls.Place({1, 1}, {1, 1}, {-40, -40}, {140, 140});
   Fades::Init(gameControls, false);
   settings.FillParent();
   Fades::Init(settings, false);
-  ConnectClickSounds();
-}
-
-void GlobalUi::ConnectClickSounds() {
-  for (Button* b : {&backButton, &nextButton})
-    b->onClick.Connect([this] {
-      if (onNavigationClick) onNavigationClick();
-    });
+  backButtonClickSoundTrigger.Init();
+  nextButtonClickSoundTrigger.Init();
 }
 
 Sequence GlobalUi::ShowNavigation() {
@@ -70,7 +66,8 @@ Sequence GlobalUi::HideNavigation() {
 void GlobalUi::RemoveNavigationListeners() {
   backButton.onClick.DisconnectAll();
   nextButton.onClick.DisconnectAll();
-  ConnectClickSounds();
+  backButtonClickSoundTrigger.Init();
+  nextButtonClickSoundTrigger.Init();
 }
 
 void GlobalUi::Reset() {

@@ -11,28 +11,30 @@ TEST(GlobalUi, NavigationClicksOncePerTapAfterItsListenersWereReplaced) {
   engine::TestDriver app;
   auto& below = app.GetRuntime().CreateCanvas("Background", -100);
   auto& above = app.GetRuntime().CreateCanvas("GlobalUi", 500);
-  GlobalUi ui(below, above);
-  int sounds = 0, oldHandler = 0, newHandler = 0;
-  ui.onNavigationClick = [&] { ++sounds; };
+  GlobalUi ui(below, above, engine::ClipReference("Sfx/Click/Button"));
+  int oldHandler = 0, newHandler = 0;
+  // The click-sound trigger is the button's one listener of its own.
+  EXPECT_EQ(ui.nextButton.onClick.Count(), 1u);
   ui.ShowNavigation();
   app.RunSeconds(0.5);
   ui.nextButton.onClick.Connect([&] { ++oldHandler; });
   ASSERT_TRUE(app.Tap("GlobalUi/Next/NextButton"));
   EXPECT_EQ(oldHandler, 1);
-  EXPECT_EQ(sounds, 1);
 
   ui.RemoveNavigationListeners();
+  EXPECT_EQ(ui.nextButton.onClick.Count(), 1u);  // only the click sound is left
   ui.nextButton.onClick.Connect([&] { ++newHandler; });
   ASSERT_TRUE(app.Tap("GlobalUi/Next/NextButton"));
   EXPECT_EQ(oldHandler, 1);
   EXPECT_EQ(newHandler, 1);
-  EXPECT_EQ(sounds, 2);
+  EXPECT_EQ(ui.nextButton.onClick.Count(), 2u);
 
   ui.Reset();  // hidden at once, no handlers but the sound
   EXPECT_FALSE(ui.nextButtonCanvasGroup.ActiveSelf());
   EXPECT_EQ(ui.nextButtonCanvasGroup.Alpha(), 0);
+  EXPECT_EQ(ui.nextButton.onClick.Count(), 1u);
   ASSERT_TRUE(app.Tap("GlobalUi/Next/NextButton"));  // inactive: nothing reacts
-  EXPECT_EQ(sounds, 2);
+  EXPECT_EQ(newHandler, 1);
   app.GetRuntime().DestroyCanvas(&above);
   app.GetRuntime().DestroyCanvas(&below);
 }
