@@ -12,6 +12,7 @@ LoadingBar::LoadingBar(engine::Image& g) : graphic(g) {
 }
 
 void LoadingBar::Update() {
+  if (!graphic.ActiveInHierarchy()) return;  // hidden: nothing to sweep
   const double v = std::tan(engine::Time::Now()) / 3.0;
   graphic.SetPivot(v > 0 ? engine::Vec2{0, 0.5f} : engine::Vec2{1, 0.5f});
   const engine::Vec2 s = graphic.LocalScale();
