@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test.
-# Safe to run again: apt-get skips what is already there.
+# Installs every Debian package the project needs to build, run and test,
+# and the data packages from npm the content build reads (into build-deps/npm,
+# which git ignores). Safe to run again: apt-get and npm skip what is there.
 set -euo pipefail
 
 packages=(
@@ -27,4 +28,14 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
+
+# Country outlines for the flat PinIt maps (Natural Earth as TopoJSON): data
+# only, read by the content builder (content/CMakeLists.txt, SPL_COUNTRIES_DATA).
+if ! command -v npm >/dev/null 2>&1; then
+  $SUDO apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
+fi
+npm_dir="$(cd "$(dirname "$0")/.." && pwd)/build-deps/npm"
+if [ ! -f "$npm_dir/node_modules/world-atlas/countries-10m.json" ]; then
+  npm install --prefix "$npm_dir" --no-audit --no-fund --silent world-atlas@2 >/dev/null
+fi
 echo "install-deps: all packages present"

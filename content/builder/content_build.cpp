@@ -520,17 +520,29 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
         if (std::count(mapUsers[root].begin(), mapUsers[root].end(), b.name)) targets.push_back(&b);
     for (const auto& m : names) {
       const MapDef def = maps.at(m);
-      const fs::path earth = o.earthPicture;
-      pictures.push_back({"map " + m, [def, earth, &diag] {
+      const fs::path earth = o.earthPicture, countries = o.countriesData;
+      pictures.push_back({"map " + m, [def, earth, countries, &diag] {
+                            const std::string where = "content/questions/maps.tsv";
+                            std::optional<MapAsset> a;
                             std::string error;
-                            auto image = LoadImage(earth, error);
-                            if (!image) {
-                              diag.Error("content/questions/maps.tsv", def.line, "map " + def.name + ": " + error);
+                            if (def.spherical) {
+                              if (auto image = LoadImage(earth, error)) a = RenderMap(def, *image);
+                            } else if (countries.empty() || !fs::is_regular_file(countries)) {
+                              error = "country outlines \"" + countries.string() +
+                                      "\" not found (scripts/install-deps.sh installs world-atlas)";
+                            } else if (auto text = ReadText(countries); !text) {
+                              error = "cannot read " + countries.string();
+                            } else if (auto topo = ReadTopology(*text, "countries", error)) {
+                              a = RenderFlatMap(def, *topo);
+                            } else {
+                              error = countries.string() + ": " + error;
+                            }
+                            if (!a) {
+                              diag.Error(where, def.line, "map " + def.name + ": " + error);
                               return std::vector<engine::BundleEntry>{};
                             }
-                            auto a = RenderMap(def, *image);
-                            return std::vector<engine::BundleEntry>{{"Maps/" + def.name + ".jpg", a.pictureBytes},
-                                                                    {"Maps/" + def.name + ".map.json", a.layoutJson}};
+                            return std::vector<engine::BundleEntry>{{"Maps/" + def.name + ".jpg", a->pictureBytes},
+                                                                    {"Maps/" + def.name + ".map.json", a->layoutJson}};
                           }});
       for (auto* b : targets) b->pictures.push_back(pictures.size() - 1);
     }

@@ -52,6 +52,10 @@ struct BuildOptions {
   std::filesystem::path dataOut;
   std::filesystem::path serverOut;
   std::filesystem::path earthPicture = "/usr/share/xplanet/images/earth.jpg";
+  // Country outlines for the flat maps: countries-*.json of the npm package
+  // world-atlas (TopoJSON, object "countries"). Needed only when a flat map
+  // is built; missing, that map is an error naming this path.
+  std::filesystem::path countriesData;
   std::filesystem::path clipArtDir = "/usr/share/openclipart/png";
   std::filesystem::path emojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
   unsigned jobs = 4;

@@ -2,8 +2,10 @@
 //
 //   spielleiter-content --source content --config data/config
 //       --work build/content-work --data build/data --server build/content-server
-//       [--jobs N] [--stamp FILE] [--check]
+//       [--countries FILE] [--jobs N] [--stamp FILE] [--check]
 //
+// --countries names the country outlines the flat maps are drawn from
+// (countries-10m.json of the npm package world-atlas).
 // --check only reads and checks the sources. Every problem is printed as
 // "file:line: message"; the exit code is 1 when there was an error. On
 // success the counts per database and bundle are printed and FILE (if
@@ -22,7 +24,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: spielleiter-content --source DIR --config DIR --work DIR --data DIR --server DIR\n"
-               "                           [--jobs N] [--stamp FILE] [--check]\n");
+               "                           [--countries FILE] [--jobs N] [--stamp FILE] [--check]\n");
   return 2;
 }
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     else if (arg == "--data") options.dataOut = v;
     else if (arg == "--server") options.serverOut = v;
     else if (arg == "--stamp") stamp = v;
+    else if (arg == "--countries") options.countriesData = v;
     else if (arg == "--jobs") options.jobs = static_cast<unsigned>(std::max(1, std::atoi(v)));
     else return Usage();
   }

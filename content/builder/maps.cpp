@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "raster.h"
 #include "record_schema.h"
 
 namespace content {
@@ -15,17 +16,59 @@ namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
 double MercatorY(double latDeg) { return std::log(std::tan(std::numbers::pi / 4 + latDeg * kDeg / 2)); }
 
-// Flat maps show a small area, where the earth picture has few pixels: drawn
-// as they are they would be a blur. Instead every pixel is classed as water
-// or land by its colour and painted in two calm map colours. Classing the
-// smoothly upsampled picture gives smooth coast lines.
-Rgba FlatMapColour(Rgba c) {
-  const double water = (c.b - std::max(c.r, c.g)) / 255.0;
-  const double t = std::clamp((water - 0.02) / 0.08, 0.0, 1.0);
-  const double light = (0.299 * c.r + 0.587 * c.g + 0.114 * c.b) / 255.0;
-  const Rgba land = Mix(Rgba{0xC9, 0xDB, 0xA8, 255}, Rgba{0xEF, 0xE6, 0xC8, 255}, std::clamp(light * 2.2 - 0.3, 0.0, 1.0));
-  const Rgba sea{0x8F, 0xC1, 0xE3, 255};
-  return Mix(land, sea, t * t * (3 - 2 * t));
+// The flat maps' colours: calm, so pins and the target mark stand out.
+constexpr Rgba kWater{0xA8, 0xCD, 0xE8, 255};
+constexpr Rgba kLand{0xEE, 0xEA, 0xDC, 255};
+constexpr Rgba kHighlight{0xF6, 0xC8, 0x7E, 255};
+constexpr Rgba kBorder{0x8C, 0x7B, 0x6B, 255};
+constexpr Rgba kCoast{0x4E, 0x7D, 0xA6, 255};
+constexpr double kBorderWidth = 2.6, kCoastWidth = 1.8;
+
+// A ring that crosses the 180° meridian jumps by 360° of longitude in the
+// data; walked on continuously (and then moved by whole turns so that its
+// middle lies on the map's side of the world) it stays one closed shape.
+std::vector<LonLat> Unwrapped(std::vector<LonLat> points) {
+  double shift = 0, lo = 1e9, hi = -1e9;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const double step = points[i].lon + shift - points[i - 1].lon;
+    if (step > 180) shift -= 360;
+    else if (step < -180) shift += 360;
+    points[i].lon += shift;
+  }
+  for (const auto& p : points) lo = std::min(lo, p.lon), hi = std::max(hi, p.lon);
+  const double turns = std::round((lo + hi) / 2 / 360);
+  if (turns != 0)
+    for (auto& p : points) p.lon -= turns * 360;
+  return points;
+}
+
+// A line is cut where it jumps across the 180° meridian, so no stroke
+// runs across the whole map.
+std::vector<std::vector<LonLat>> SplitAtJumps(const std::vector<LonLat>& points) {
+  std::vector<std::vector<LonLat>> parts(1);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (i > 0 && std::abs(points[i].lon - points[i - 1].lon) > 180) parts.emplace_back();
+    parts.back().push_back(points[i]);
+  }
+  return parts;
+}
+
+std::string LayoutJson(const MapDef& m) {
+  nlohmann::ordered_json j;
+  j["name"] = m.name;
+  j["picture"] = m.name + ".jpg";
+  j["isSpherical"] = m.spherical;
+  j["width"] = m.width;
+  j["height"] = m.height;
+  j["equatorOffset"] = m.spherical ? m.equatorOffset : 0.0;
+  j["projection"] = m.spherical ? "mercator" : "equirectangular";
+  j["lonMin"] = m.lonMin;
+  j["lonMax"] = m.lonMax;
+  j["latMin"] = m.latMin;
+  j["latMax"] = m.latMax;
+  j["backgroundColor"] = "#0E2A47";
+  j["targetColor"] = "#D55E00";
+  return j.dump(2) + "\n";
 }
 
 }  // namespace
@@ -79,6 +122,7 @@ std::map<std::string, MapDef> ReadMaps(const SourceTable& table, Diagnostics& di
       if (std::abs(equator - m.equatorOffset) > 1)
         diag.Error(table.file, row.line, "map " + m.name + ": equatorOffset should be " + std::to_string(equator));
     }
+    m.highlight = table.Field(row, "highlight");
     if (!maps.emplace(m.name, m).second) diag.Error(table.file, row.line, "map " + m.name + " is defined twice");
   }
   return maps;
@@ -114,35 +158,63 @@ MapAsset RenderMap(const MapDef& m, const Image& earth) {
   const double top = MercatorY(m.latMax), bottom = MercatorY(m.latMin);
   for (int py = 0; py < m.height; ++py) {
     const double v = (py + 0.5) / m.height;
-    double lat = 0;
-    if (m.spherical) lat = (2 * std::atan(std::exp(top - v * (top - bottom))) - std::numbers::pi / 2) / kDeg;
-    else lat = m.latMax - v * (m.latMax - m.latMin);
+    const double lat = (2 * std::atan(std::exp(top - v * (top - bottom))) - std::numbers::pi / 2) / kDeg;
     const double sy = (90 - lat) / 180 * earth.height;
     for (int px = 0; px < m.width; ++px) {
       const double lon = m.lonMin + (px + 0.5) / m.width * (m.lonMax - m.lonMin);
       const double sx = (lon + 180) / 360 * earth.width;
-      const Rgba c = earth.Sample(sx, sy, true);
-      out.At(px, py) = m.spherical ? c : FlatMapColour(c);
+      out.At(px, py) = earth.Sample(sx, sy, true);
     }
   }
-  MapAsset asset;
-  asset.pictureBytes = EncodeJpeg(out, 88);
-  nlohmann::ordered_json j;
-  j["name"] = m.name;
-  j["picture"] = m.name + ".jpg";
-  j["isSpherical"] = m.spherical;
-  j["width"] = m.width;
-  j["height"] = m.height;
-  j["equatorOffset"] = m.spherical ? m.equatorOffset : 0.0;
-  j["projection"] = m.spherical ? "mercator" : "equirectangular";
-  j["lonMin"] = m.lonMin;
-  j["lonMax"] = m.lonMax;
-  j["latMin"] = m.latMin;
-  j["latMax"] = m.latMax;
-  j["backgroundColor"] = "#0E2A47";
-  j["targetColor"] = "#D55E00";
-  asset.layoutJson = j.dump(2) + "\n";
-  return asset;
+  return {EncodeJpeg(out, 88), LayoutJson(m)};
+}
+
+MapAsset RenderFlatMap(const MapDef& m, const Topology& countries) {
+  Image out(m.width, m.height, kWater);
+  // Where the game puts a point: linear in longitude and latitude, the top
+  // edge at latMax (FORMAT.md, "The maps").
+  const double sx = m.width / (m.lonMax - m.lonMin), sy = m.height / (m.latMax - m.latMin);
+  auto project = [&](LonLat p) { return PointF{(p.lon - m.lonMin) * sx, (m.latMax - p.lat) * sy}; };
+  // Shapes wholly outside the map (with a margin for the line widths) are
+  // left out; everything else is clipped by the rasteriser.
+  const double margin = 0.05 * (m.lonMax - m.lonMin);
+  auto touches = [&](const std::vector<LonLat>& points) {
+    double lo = 1e9, hi = -1e9, south = 1e9, north = -1e9;
+    for (const auto& p : points) lo = std::min(lo, p.lon), hi = std::max(hi, p.lon), south = std::min(south, p.lat),
+                                 north = std::max(north, p.lat);
+    return hi >= m.lonMin - margin && lo <= m.lonMax + margin && north >= m.latMin - margin &&
+           south <= m.latMax + margin;
+  };
+
+  for (const auto& g : countries.geometries) {
+    std::vector<std::vector<PointF>> rings;
+    for (const auto& polygon : g.polygons)
+      for (const auto& ring : polygon) {
+        const auto points = Unwrapped(countries.Ring(ring));
+        if (!touches(points)) continue;
+        std::vector<PointF> projected;
+        projected.reserve(points.size());
+        for (const auto& p : points) projected.push_back(project(p));
+        rings.push_back(std::move(projected));
+      }
+    if (!rings.empty()) FillRings(out, rings, !m.highlight.empty() && g.name == m.highlight ? kHighlight : kLand);
+  }
+
+  // An arc two countries share is a border; one that only one country uses
+  // is a coast.
+  const auto uses = countries.ArcUses();
+  std::vector<std::vector<PointF>> borders, coasts;
+  for (std::size_t a = 0; a < countries.arcs.size(); ++a) {
+    if (uses[a] == 0 || !touches(countries.arcs[a])) continue;
+    for (const auto& part : SplitAtJumps(countries.arcs[a])) {
+      std::vector<PointF> line;
+      for (const auto& p : part) line.push_back(project(p));
+      (uses[a] >= 2 ? borders : coasts).push_back(std::move(line));
+    }
+  }
+  StrokeLines(out, coasts, kCoastWidth, kCoast);
+  StrokeLines(out, borders, kBorderWidth, kBorder);
+  return {EncodeJpeg(out, 90), LayoutJson(m)};
 }
 
 }  // namespace content

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "content_build.h"
+#include "image.h"
 #include "engine/bundle/bundle.h"
 #include "engine/storage/temp_dir.h"
 
@@ -59,8 +60,13 @@ struct SourceTree {
     Write(src / "voices.json", R"({"speakers": {"Jonas": "de+m3"}, "commentSpeakers": {"0": "Jonas", "1": "Jonas"},
                                          "moderators": {"moderator": "de+m1"}})");
     Write(src / "questions/maps.tsv",
-          "name\tprojection\tlonMin\tlonMax\tlatMin\tlatMax\tstandardParallel\twidth\theight\tequatorOffset\n"
-          "Mini\tequirectangular\t5.5\t15.5\t47\t55.2\t51.1\t64\t80\t\n");
+          "name\tprojection\tlonMin\tlonMax\tlatMin\tlatMax\tstandardParallel\twidth\theight\tequatorOffset\thighlight\n"
+          "Mini\tequirectangular\t5.5\t15.5\t47\t55.2\t51.1\t64\t80\t\tGermany\n");
+    // One square country in the middle of the map, not quantized.
+    Write(dir / "countries.json",
+          R"({"type": "Topology", "arcs": [[[8, 49], [12, 49], [12, 53], [8, 53], [8, 49]]],
+              "objects": {"countries": {"type": "GeometryCollection", "geometries": [
+                {"type": "Polygon", "id": "276", "properties": {"name": "Germany"}, "arcs": [[0]]}]}}})");
     Write(src / "pictures/backgrounds.tsv", "name\ttop\tbottom\tmotif\n");
     Write(src / "questions/base/KnowIt.tsv",
           std::string(kQuizHeader) +
@@ -93,6 +99,7 @@ struct SourceTree {
     o.workDir = dir / out / "work";
     o.dataOut = dir / out / "data";
     o.serverOut = dir / out / "server";
+    o.countriesData = dir / "countries.json";
     o.jobs = 4;
     return o;
   }
@@ -227,6 +234,16 @@ TEST_F(BuilderTest, BuildsTheSameBytesTwiceWithTheNamesTheAppAsksFor) {
   auto layout = pinit.Value()->LoadMapLayout("Mini");
   ASSERT_TRUE(layout);
   EXPECT_EQ(layout.Value()["isSpherical"], false);
+  // Drawn from the outlines: the highlighted country in the middle, water at the corner.
+  auto picture = pinit.Value()->LoadObject("Maps/Mini.jpg");
+  ASSERT_TRUE(picture);
+  Write(dir / "Mini.jpg", picture.Value().bytes);
+  std::string error;
+  auto image = content::LoadImage(dir / "Mini.jpg", error);
+  ASSERT_TRUE(image) << error;
+  const content::Rgba land = image->At(32, 40), water = image->At(3, 3);
+  EXPECT_GT(land.r, land.b + 40);
+  EXPECT_GT(water.b, water.r + 20);
 
   // The database: typed columns, NULL for an empty date, the builder's columns left out.
   auto db = knowit.Value()->LoadObject("KnowIt.db");
