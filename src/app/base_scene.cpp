@@ -19,6 +19,7 @@
 #include "engine/device/device_info.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/storage/file_io.h"
 #include "engine/storage/folders.h"
 
 namespace spl {
@@ -28,6 +29,19 @@ std::optional<AppConfiguration> LoadConfiguration(const std::string& folder, std
   if (!app) return std::nullopt;
   auto game = GameCatalog::LoadFile(folder + "/game.json", error);
   if (!game) return std::nullopt;
+  // The kinds' voice introductions are listed with the other clips.
+  const std::string audioFile = folder + "/audio.json";
+  auto audio = engine::ReadWholeFile(audioFile);
+  if (!audio) {
+    if (error) *error = audioFile + ": cannot be read";
+    return std::nullopt;
+  }
+  const nlohmann::json audioRoot = nlohmann::json::parse(audio.Value(), nullptr, false);
+  if (audioRoot.is_discarded() || !audioRoot.is_object() || !audioRoot.contains("MiniGames")) {
+    if (error) *error = audioFile + ": MiniGames: is missing";
+    return std::nullopt;
+  }
+  if (!game->ReadModerations(audioRoot["MiniGames"], audioFile, error)) return std::nullopt;
   return AppConfiguration{std::move(*app), std::move(*game)};
 }
 

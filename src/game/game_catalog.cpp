@@ -160,6 +160,22 @@ std::optional<GameCatalog> GameCatalog::LoadFile(const std::string& path, std::s
   return Parse(text.Value(), path, error);
 }
 
+bool GameCatalog::ReadModerations(const json& miniGames, const std::string& fileName, std::string* error) {
+  ConfigReader r{fileName, error};
+  if (!miniGames.is_object()) return r.Fail("MiniGames", "is not an object");
+  for (const auto& kind : kinds_) {
+    const std::string path = "MiniGames." + kind->name;
+    const json* entry = r.Member(miniGames, kind->name, "MiniGames", true);
+    if (!entry) return false;
+    kind->moderationsFirstGame = Moderations(r, *entry, "moderationsFirstGame", path);
+    kind->moderations = Moderations(r, *entry, "moderations", path);
+    if (const json* t = r.Member(*entry, "moderationTutorial", path, false))
+      kind->moderationTutorial = ReadModeration(r, *t, path + ".moderationTutorial");
+    if (!r.ok) return false;
+  }
+  return true;
+}
+
 GameCatalog& GameCatalog::Current() { return current; }
 void GameCatalog::Install(GameCatalog catalog) { current = std::move(catalog); }
 

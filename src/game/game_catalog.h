@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "game/expansion.h"
 #include "game/minigame_info.h"
 
@@ -37,6 +39,12 @@ class GameCatalog {
   // returns none and sets `error` to "<fileName>: <field>: <problem>".
   static std::optional<GameCatalog> Parse(const std::string& text, const std::string& fileName, std::string* error);
   static std::optional<GameCatalog> LoadFile(const std::string& path, std::string* error);
+
+  // Takes the kinds' voice introductions from `miniGames`, an object keyed
+  // by kind name with "moderationsFirstGame", "moderations" and
+  // "moderationTutorial" (the "MiniGames" part of the audio configuration).
+  // False, with `error` naming `fileName` and the field, on a bad entry.
+  bool ReadModerations(const nlohmann::json& miniGames, const std::string& fileName, std::string* error);
 
   // The catalogue of this run (start-up installs it).
   static GameCatalog& Current();

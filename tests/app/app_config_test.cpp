@@ -1,4 +1,5 @@
 #include "app/app_config.h"
+#include "app/base_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -31,4 +32,16 @@ TEST(AppConfig, ProblemsNameFileAndField) {
     EXPECT_FALSE(AppConfig::Parse(text, "app.json", &error));
     EXPECT_EQ(error.substr(0, c.message.size()), c.message);
   }
+}
+
+TEST(AppConfig, TheShippedConfigurationGivesEveryKindItsVoiceIntroductions) {
+  std::string error;
+  auto config = LoadConfiguration(std::string(SPL_SOURCE_DIR) + "/data/config", &error);
+  ASSERT_TRUE(config) << error;
+  for (const auto& kind : config->game.Kinds()) {
+    EXPECT_FALSE(kind->moderations.empty()) << kind->name;
+    for (const auto& m : kind->moderations) EXPECT_FALSE(m.intros.empty()) << kind->name;
+  }
+  // A solo kind introduces itself differently in each of the three phases.
+  EXPECT_GE(config->game.Find("KnowIt")->moderations.size(), 3u);
 }
