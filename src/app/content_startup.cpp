@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/content_database.h"
+#include "app/utility.h"
 #include "content/asset_bundle_bulk_loader.h"
 #include "engine/core/frame_updates.h"
 #include "game/game_catalog.h"
@@ -40,6 +42,12 @@ engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles
     co_await engine::WaitWhile([&screen] { return screen.isErrorShown; });
   }
   co_await bundles.LoadDatabases();
+  // Read the question index of every database now, behind the loading
+  // screen, so that choosing the questions of the first game is as quick as
+  // of every later one.
+  for (const Expansion& e : GameCatalog::Current().expansions)
+    for (const auto& kind : GameCatalog::Current().Kinds())
+      if (auto path = Utility::DatabasePath(e.GetDatabase(kind->databaseRoot))) ContentDatabase::Index(*path, nullptr);
 }
 
 void ApplyTexts(LoadingScreen& screen, const LocalizationManager& texts) {
