@@ -15,23 +15,16 @@
 #include "engine/storage/file_io.h"
 #include "engine/storage/temp_dir.h"
 #include "loopback_server.h"
+#include "noise.h"
 #include "run_task.h"
 
 using namespace engine;
 using testing_support::LoopbackServer;
+using testing_support::Noise;
 using testing_support::RunTask;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Noise(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  for (auto& c : s) {
-    seed = seed * 1103515245u + 12345u;
-    c = static_cast<char>(seed >> 16);
-  }
-  return s;
-}
 
 // Version `v` of the bundle "startingplayer".
 std::string Version(int v) {

@@ -9,22 +9,15 @@
 #include "engine/bundle/bundle_writer.h"
 #include "engine/bundle/hash128.h"
 #include "engine/storage/temp_dir.h"
+#include "noise.h"
 #include "run_task.h"
 
 using namespace engine;
+using testing_support::Noise;
 using testing_support::RunTask;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Noise(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  for (auto& c : s) {
-    seed = seed * 1103515245u + 12345u;
-    c = static_cast<char>(seed >> 16);
-  }
-  return s;
-}
 
 const std::string kAtlas = R"({"sprites":[
   {"name":"DetailView","x":0,"y":0,"w":64,"h":32},
