@@ -101,10 +101,7 @@ void RegisterBaseScene(BaseSceneSettings settings) {
     };
     auto& canvas = engine::CreateSceneCanvas(scene, "LoadingScreen", 1000);
     auto& loading = scene.Make<LoadingScreen>(canvas);
-    manager.initContent = [&bundles, &texts, &loading]() -> engine::Task<> {
-      co_await InitContent(bundles, texts);
-      ApplyTexts(loading, texts);
-    };
+    manager.initContent = [&bundles, &texts]() -> engine::Task<> { co_await InitContent(bundles, texts); };
     loading.loadAssetBundles = [&bundles, &texts, &manager,
                                 timeout = config->app.webRequestTimeout](LoadingScreen& screen) {
       return RefreshContent(screen, bundles, texts, timeout, manager.IsOffline);

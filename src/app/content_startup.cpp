@@ -50,14 +50,4 @@ engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles
       if (auto path = Utility::DatabasePath(e.GetDatabase(kind->databaseRoot))) ContentDatabase::Index(*path, nullptr);
 }
 
-void ApplyTexts(LoadingScreen& screen, const LocalizationManager& texts) {
-  screen.SetTexts({texts.GetLocalizedString("Error.Connection.Headline"),
-                   texts.GetLocalizedString("Error.Connection.Text"),
-                   texts.GetLocalizedString("Error.Connection.Retry"),
-                   texts.GetLocalizedString("Error.Connection.Offline"),
-                   texts.GetLocalizedString("Error.Content.Headline"),
-                   texts.GetLocalizedString("Error.Content.Text"),
-                   texts.GetLocalizedString("Error.Content.Retry")});
-}
-
 }  // namespace spl

@@ -19,7 +19,4 @@ engine::Task<> InitContent(AssetBundleManager& bundles, LocalizationManager& tex
 engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles, LocalizationManager& texts,
                               int webRequestTimeout, bool offline);
 
-// The loading screen's texts from the table.
-void ApplyTexts(LoadingScreen& screen, const LocalizationManager& texts);
-
 }  // namespace spl

@@ -4,86 +4,76 @@
 #include "app/ui_fades.h"
 #include "engine/anim/tweens.h"
 #include "engine/render/shapes.h"
-#include "engine/ui/controls.h"
-#include "engine/ui/node_tweens.h"
+#include "engine/ui/ui.h"
 
 namespace spl {
 
 using namespace engine;
 
 namespace {
-// A centred card with a message and one or two buttons.
-Node& MessagePanel(Node& parent, const std::string& name, const std::string& headline, const std::string& body,
-                   const Theme& theme) {
-  Image& panel = controls::Panel(parent, name, theme);
-  panel.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -500}, {920, 820});
-  auto& h = controls::Label(panel, "Headline", headline, 64, theme);
-  h.Place({0.5f, 1}, {0.5f, 1}, {0, -60}, {820, 90});
-  h.SetStyle(FontStyle::Bold);
-  h.SetAlignment(TextAlign::MiddleCenter);
-  auto& b = controls::Label(panel, "Text", body, theme.bodySize, theme);
-  b.Place({0.5f, 1}, {0.5f, 1}, {0, -170}, {820, 260});
-  b.SetAlignment(TextAlign::UpperCenter);
+
+// A centred card in the lower half: headline, text, and the column
+// "Buttons" at its bottom.
+Node& MessagePanel(Node& parent, const std::string& name, ui::Key headline, ui::Key text) {
+  Image& panel = ui::Panel(parent, name).At(ui::Anchor::Center, {0, -500}).Size(920, 820);
+  auto col = ui::Column(panel, {.padding = 60, .spacing = 30});
+  ui::Label(col, "Headline", headline, TextStyle::Subhead);
+  ui::Label(col, "Text", text);
+  ui::Spacer(col);
+  ui::Column(col, {.spacing = 20}, "Buttons").Height(320);
   Fades::Init(panel, false);
   return panel;
 }
+
+ui::Ref<Button> AddButton(Node& panel, const std::string& name, ui::Key label, ui::ButtonKind kind) {
+  return ui::Button(*panel.Find("Column/Buttons"), name, label, kind);
+}
+
 }  // namespace
 
 LoadingScreen::LoadingScreen(Canvas& canvas) {
-  const Theme& theme = Theme::Default();
-  controls::Background(canvas, theme);
+  ui::Background(canvas);
 
-  auto& logo = canvas.Add<Node>("Logo");
-  logo.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 280}, {960, 420});
-  auto& badge = logo.Add<Image>("Badge");
-  badge.Place({0.5f, 1}, {0.5f, 1}, {0, 0}, {220, 220});
-  badge.SetSprite(Shapes::Disc(220));
-  badge.SetColor(theme.accent);
-  auto& mark = controls::Label(badge, "Mark", "?", 150, theme);
-  mark.FillParent();
-  mark.SetStyle(FontStyle::Bold);
-  mark.SetColor(theme.accentText);
-  mark.SetAlignment(TextAlign::MiddleCenter);
-  auto& title = controls::Label(logo, "Title", "Spielleiter", 120, theme);
-  title.Place({0.5f, 0}, {0.5f, 0}, {0, 40}, {960, 150});
-  title.SetStyle(FontStyle::Bold);
-  title.SetAlignment(TextAlign::MiddleCenter);
+  Node& logo = ui::Group(canvas, "Logo").At(ui::Anchor::Center, {0, 280}).Size(960, 420);
+  auto badge = ui::Box(logo, "Badge", Theme::Default().accent)
+                   .Sprite(Shapes::Disc(220))
+                   .At(ui::Anchor::Top)
+                   .Size(220, 220);
+  ui::Label(badge, "Mark", std::string("?"), TextStyle::Title).Fill().FontSize(150).Tint(Theme::Default().accentText);
+  ui::Label(logo, "Title", std::string("Spielleiter"), TextStyle::Title).At(ui::Anchor::Bottom, {0, 40}).Size(960, 150);
   logo_ = &logo;
 
-  text_ = &controls::Label(canvas, "Progress", "", theme.bodySize, theme);
-  text_->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -130}, {900, 80});
-  text_->SetAlignment(TextAlign::MiddleCenter);
-  text_->SetColor(theme.mutedText);
-  text_->SetActive(false);
+  text_ = &ui::Label(canvas, "Progress", std::string(), TextStyle::Caption)
+               .At(ui::Anchor::Center, {0, -130})
+               .Size(900, 80)
+               .Align(TextAlign::MiddleCenter)
+               .Active(false)
+               .Get();
 
-  auto& track = canvas.Add<Image>("LoadingTrack");
-  track.Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -40}, {600, 18});
-  track.SetSprite(Shapes::RoundedRect(9));
-  track.SetType(ImageType::Sliced);
-  track.SetColor(theme.track);
-  track.SetClipChildren(true);
-  auto& bar = track.Add<Image>("LoadingBar");
-  bar.Place({0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 18});
-  bar.SetAnchors({0, 0}, {1, 1});
-  bar.SetSizeDelta({0, 0});
-  bar.SetColor(theme.secondary);
+  Image& track = ui::Box(canvas, "LoadingTrack", Theme::Default().track)
+                     .Rounded(9)
+                     .At(ui::Anchor::Center, {0, -40})
+                     .Size(600, 18)
+                     .Clip();
+  Image& bar = ui::Box(track, "LoadingBar", Theme::Default().secondary).Fill();
   loadingBar_ = std::make_unique<LoadingBar>(bar);
 
-  error_ = &MessagePanel(canvas, "Error", "Inhalte fehlen",
-                         "Die Inhalte des Spiels konnten nicht geladen werden. Bitte prüfe die Internetverbindung.",
-                         theme);
-  auto& retry = controls::TextButton(*error_, "Retry", "Erneut versuchen", theme);
-  retry.Place({0.5f, 0}, {0.5f, 0}, {0, 60}, {640, theme.buttonHeight});
-  retry.onClick.Connect([this] { OnRetryClick(); });
+  error_ = &MessagePanel(canvas, "Error", ui::Key("Error.Content.Headline").Fallback("Inhalte fehlen"),
+                         ui::Key("Error.Content.Text")
+                             .Fallback("Die Inhalte des Spiels konnten nicht geladen werden. Bitte prüfe die "
+                                       "Internetverbindung."));
+  AddButton(*error_, "Retry", ui::Key("Error.Content.Retry").Fallback("Erneut versuchen"), ui::ButtonKind::Primary)
+      .OnClick([this] { OnRetryClick(); });
 
-  connectionError_ = &MessagePanel(canvas, "ConnectionError", "Keine Verbindung",
-                                   "Der Spielserver ist gerade nicht erreichbar. Du kannst es noch einmal versuchen "
-                                   "oder ohne Konto offline spielen.",
-                                   theme);
-  connectionRetry_ = &controls::TextButton(*connectionError_, "Retry", "Erneut versuchen", theme);
-  connectionRetry_->Place({0.5f, 0}, {0.5f, 0}, {0, 230}, {640, theme.buttonHeight});
-  offline_ = &controls::TextButton(*connectionError_, "Offline", "Offline spielen", theme.secondary, theme);
-  offline_->Place({0.5f, 0}, {0.5f, 0}, {0, 60}, {640, theme.buttonHeight});
+  connectionError_ = &MessagePanel(
+      canvas, "ConnectionError", ui::Key("Error.Connection.Headline").Fallback("Keine Verbindung"),
+      ui::Key("Error.Connection.Text")
+          .Fallback("Der Spielserver ist gerade nicht erreichbar. Du kannst es noch einmal versuchen oder ohne Konto "
+                    "offline spielen."));
+  connectionRetry_ = &*AddButton(*connectionError_, "Retry",
+                                ui::Key("Error.Connection.Retry").Fallback("Erneut versuchen"), ui::ButtonKind::Primary);
+  offline_ = &*AddButton(*connectionError_, "Offline", ui::Key("Error.Connection.Offline").Fallback("Offline spielen"),
+                        ui::ButtonKind::Secondary);
 }
 
 void LoadingScreen::Connect(GameManager& manager) {
@@ -107,25 +97,11 @@ void LoadingScreen::ShowProgress(bool shown) {
 }
 
 Sequence LoadingScreen::Hide(bool hideLogo) {
-  Sequence s = Tweens::NewSequence();
+  Sequence s = ui::Sequence(*logo_);
   s.Insert(0, Fades::HideGraphic(*text_));
   if (hideLogo) s.Insert(0.55, Fades::Hide(*logo_));
   s.Insert(0.55, loadingBar_->Hide());
   return s;
-}
-
-void LoadingScreen::SetTexts(const Texts& t) {
-  auto set = [](Node& root, const char* path, const std::string& text) {
-    if (text.empty()) return;  // a missing key keeps the built-in wording
-    if (auto* label = dynamic_cast<Text*>(root.Find(path))) label->SetText(text);
-  };
-  set(*connectionError_, "Headline", t.connectionHeadline);
-  set(*connectionError_, "Text", t.connectionText);
-  set(*connectionError_, "Retry/Label", t.connectionRetry);
-  set(*connectionError_, "Offline/Label", t.offline);
-  set(*error_, "Headline", t.contentHeadline);
-  set(*error_, "Text", t.contentText);
-  set(*error_, "Retry/Label", t.contentRetry);
 }
 
 void LoadingScreen::ShowError() {

@@ -1,6 +1,10 @@
 // loading_screen.h — the start-up screen of the base scene: the logo, the
 // download progress, the busy bar, the bundle error panel with its retry,
 // and the connection-error panel of start-up (retry or play offline).
+//
+// Its texts follow the localization table; until the table is loaded (the
+// first moments of a start, or a cache without texts) they show the built-in
+// German wording.
 #pragma once
 #include <functional>
 #include <memory>
@@ -46,12 +50,6 @@ class LoadingScreen {
   // One sequence: the text fades at 0 s; the logo (when `hideLogo`) and the
   // bar at 0.55 s.
   engine::Sequence Hide(bool hideLogo);
-  // The texts of both panels (from the localization table once it is loaded).
-  struct Texts {
-    std::string connectionHeadline, connectionText, connectionRetry, offline;
-    std::string contentHeadline, contentText, contentRetry;
-  };
-  void SetTexts(const Texts& texts);
 
   // The bundle error panel: shown until its retry button is pressed.
   void ShowError();

@@ -5,10 +5,16 @@
 
 #include "content/asset_bundle_loader.h"
 #include "content/asset_bundle_manager.h"
+#include "content/localized_text.h"
 #include "engine/core/log.h"
 #include "engine/text/table_reader.h"
 
 namespace spl {
+
+LocalizationManager::LocalizationManager(std::string countries, std::vector<std::string> prioritized)
+    : countriesAssetName(std::move(countries)), prioritizedCountryIds(std::move(prioritized)) {
+  BindLocalizedTexts();
+}
 
 engine::Task<> LocalizationManager::Init() {
   AssetBundleManager* manager = AssetBundleManager::Instance();
@@ -50,6 +56,12 @@ void LocalizationManager::LoadTexts(const std::vector<std::pair<std::string, std
   localizedStrings_ = std::move(strings);
   localizedCountryNames_ = std::move(countries);
   loaded_ = true;
+  TablesChanged().Emit();
+}
+
+engine::Signal<>& LocalizationManager::TablesChanged() {
+  static auto* signal = new engine::Signal<>();  // never destroyed: texts may outlive any manager
+  return *signal;
 }
 
 std::string LocalizationManager::GetLocalizedString(const std::string& key) const {

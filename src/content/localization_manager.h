@@ -24,6 +24,7 @@
 
 #include "app/singleton.h"
 #include "engine/bundle/bundle.h"
+#include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "engine/text/composite_format.h"
 
@@ -34,8 +35,9 @@ class LocalizationManager : public Singleton<LocalizationManager> {
   static constexpr const char* ASSET_BUNDLE_NAME = "localization";
   static constexpr const char* COUNTRY_KEY_PREFIX = "General.Country";
 
-  LocalizationManager(std::string countriesAssetName, std::vector<std::string> prioritizedCountryIds)
-      : countriesAssetName(std::move(countriesAssetName)), prioritizedCountryIds(std::move(prioritizedCountryIds)) {}
+  // Also makes the labels that screens build with a key follow this table
+  // (localized_text.h).
+  LocalizationManager(std::string countriesAssetName, std::vector<std::string> prioritizedCountryIds);
 
   std::string countriesAssetName;
   std::vector<std::string> prioritizedCountryIds;
@@ -57,6 +59,10 @@ class LocalizationManager : public Singleton<LocalizationManager> {
   bool IsPrioritizedCountry(const std::string& countryId) const;
   const std::unordered_map<std::string, std::string>& LocalizedCountryNames() const { return localizedCountryNames_; }
   std::size_t Count() const { return localizedStrings_.size(); }
+
+  // Emitted after every load of the tables (of any instance): the texts on
+  // screen take the new wording. It outlives every manager.
+  static engine::Signal<>& TablesChanged();
 
  private:
   std::unordered_map<std::string, std::string> localizedStrings_;

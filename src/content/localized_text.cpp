@@ -2,8 +2,13 @@
 
 #include "app/utility.h"
 #include "content/localization_manager.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui.h"
 
 namespace spl {
+
+LocalizedText::LocalizedText()
+    : tablesChanged_(LocalizationManager::TablesChanged(), [this] { UpdateText(); }) {}
 
 void LocalizedText::SetKey(std::string value) {
   key = std::move(value);
@@ -24,10 +29,24 @@ void LocalizedText::Set(std::string newKey, std::optional<std::vector<engine::Fo
 void LocalizedText::UpdateText() {
   const LocalizationManager* l = LocalizationManager::Instance();
   std::string text;
-  if (l) text = arguments ? l->GetLocalizedString(key, *arguments) : l->GetLocalizedString(key);
+  if (l && l->IsLoaded()) text = arguments ? l->GetLocalizedString(key, *arguments) : l->GetLocalizedString(key);
+  else text = fallback;
   if (convertToUpperCase) text = Utility::ToUpperCustom(text);
   text_ = std::move(text);
   if (target_) target_(text_);
+}
+
+LocalizedText* LocalizedTextOf(engine::Node& label) { return label.GetComponent<LocalizedText>(); }
+
+void BindLocalizedTexts() {
+  engine::ui::SetKeyBinder([](engine::Text& label, const engine::ui::Key& key) {
+    auto* text = label.GetComponent<LocalizedText>();
+    if (!text) text = &label.AddComponent<LocalizedText>();
+    text->SetTarget([&label](const std::string& s) { label.SetText(s); });
+    text->convertToUpperCase = key.upperCase;
+    text->fallback = key.fallback;
+    text->Set(key.key, key.arguments);
+  });
 }
 
 }  // namespace spl

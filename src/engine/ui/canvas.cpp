@@ -85,4 +85,11 @@ Node* Canvas::Raycast(Vec2 screen) const {
   return RaycastSubtree(*this, camera_->ScreenToWorld(screen));
 }
 
+const void* Canvas::OwnerOf(const Node& node) {
+  const Node* root = &node;
+  while (root->Parent()) root = root->Parent();
+  const auto* canvas = dynamic_cast<const Canvas*>(root);
+  return canvas ? canvas->owner_ : nullptr;
+}
+
 }  // namespace engine

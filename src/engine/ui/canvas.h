@@ -23,6 +23,12 @@ class Canvas : public Node {
   void SetCamera(const Camera* camera) { camera_ = camera; }
   int SortingOrder() const { return sortingOrder_; }
   void SetSortingOrder(int order);
+  // Who the canvas belongs to (its scene): animations of its nodes are owned
+  // by it, so they die with the scene (tween.h SetOwner). Null: nobody.
+  const void* Owner() const { return owner_; }
+  void SetOwner(const void* owner) { owner_ = owner; }
+  // The owner of the canvas that `node` lies on, or null.
+  static const void* OwnerOf(const Node& node);
 
   // Every live canvas, in drawing order.
   static const std::vector<Canvas*>& All();
@@ -38,6 +44,7 @@ class Canvas : public Node {
 
  private:
   const Camera* camera_;
+  const void* owner_ = nullptr;
   int sortingOrder_;
   std::uint64_t sequence_;
 };

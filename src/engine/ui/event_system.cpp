@@ -17,6 +17,7 @@ void Send(Node* n, PointerEventKind kind, PointerEvent& e) {
     case PointerEventKind::Drag: n->OnDrag(e); break;
     case PointerEventKind::EndDrag: n->OnEndDrag(e); break;
     case PointerEventKind::Scroll: n->OnScroll(e); break;
+    case PointerEventKind::Drop: n->OnDrop(e); break;
   }
 }
 }  // namespace
@@ -170,7 +171,19 @@ void EventSystem::PointerUp(int id, Vec2 screen) {
   Send(e.pointerPress, PointerEventKind::Up, e);
   if (e.eligibleForClick && e.pointerClick && FindHandler(e.hit, PointerEventKind::Click) == e.pointerClick)
     Send(e.pointerClick, PointerEventKind::Click, e);
-  if (e.dragging) Send(e.pointerDrag, PointerEventKind::EndDrag, e);
+  if (e.dragging) {
+    // The drop goes to what lies under the dragged node, so the dragged
+    // subtree is left out of the hit test for a moment.
+    Node* dragged = e.pointerDrag;
+    if (dragged) {
+      const bool blocks = dragged->BlocksRaycasts();
+      dragged->SetBlocksRaycasts(false);
+      e.hit = Raycast(screen);
+      dragged->SetBlocksRaycasts(blocks);
+    }
+    Send(FindHandler(e.hit, PointerEventKind::Drop), PointerEventKind::Drop, e);
+    Send(e.pointerDrag, PointerEventKind::EndDrag, e);
+  }
   slot->used = false;
   slot->e = PointerEvent{};
 }

@@ -10,7 +10,10 @@
 //          there will be no click: a finger that starts scrolling a list
 //          does not also press the button it started on;
 //   up     Up to the press node; Click when the click handler under the
-//          pointer is the one that was pressed; EndDrag if dragging.
+//          pointer is the one that was pressed; if dragging, Drop to the
+//          first node under the pointer (the dragged subtree left out) that
+//          handles drops — a drop target — and then EndDrag to the dragged
+//          node, which can tell from `hit` where it landed.
 // A node destroyed meanwhile is dropped from every pointer's record.
 //
 // Keyboard focus: one node is "selected" (a text field being edited). A

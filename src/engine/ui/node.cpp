@@ -26,6 +26,7 @@ Signal<PointerEvent&>& PointerSignals::For(PointerEventKind kind) {
     case PointerEventKind::BeginDrag: return beginDrag;
     case PointerEventKind::Drag: return drag;
     case PointerEventKind::EndDrag: return endDrag;
+    case PointerEventKind::Drop: return drop;
     case PointerEventKind::Scroll: break;
   }
   return scroll;
@@ -40,6 +41,7 @@ Node::Node(std::string name) : name_(std::move(name)) { UpdateLinear(); }
 
 Node::~Node() {
   Destroyed().Emit(this);
+  while (!components_.empty()) components_.pop_back();  // newest first
   if (destroyPending_) {
     auto& list = PendingDestroy();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -386,6 +388,9 @@ void Node::OnEndDrag(PointerEvent& e) {
 }
 void Node::OnScroll(PointerEvent& e) {
   if (events_) events_->scroll.Emit(e);
+}
+void Node::OnDrop(PointerEvent& e) {
+  if (events_) events_->drop.Emit(e);
 }
 
 bool Node::HitTest(Vec2) const { return true; }

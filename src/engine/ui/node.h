@@ -60,13 +60,24 @@ class Painter;
 struct PointerEvent;
 struct KeyEvent;
 
-enum class PointerEventKind : std::uint8_t { Down, Up, Click, BeginDrag, Drag, EndDrag, Scroll };
-constexpr int POINTER_EVENT_KINDS = 7;
+// Something attached to a node that lives and dies with it (a localized
+// text, a pulsing highlight, a slideshow): the node owns it, and it is
+// destroyed at the start of the node's destructor, before the children, so
+// it may still look at the node it sits on.
+class NodeComponent {
+ public:
+  virtual ~NodeComponent() = default;
+};
+
+// Drop: a drag ended over this node (event_system.h); the event's
+// `pointerDrag` is what was dragged.
+enum class PointerEventKind : std::uint8_t { Down, Up, Click, BeginDrag, Drag, EndDrag, Scroll, Drop };
+constexpr int POINTER_EVENT_KINDS = 8;
 
 // Listeners from outside the node (an `EventDispatcher`, a screen that wants
 // to know about a press). A node with a listener for a kind handles it.
 struct PointerSignals {
-  Signal<PointerEvent&> down, up, click, beginDrag, drag, endDrag, scroll;
+  Signal<PointerEvent&> down, up, click, beginDrag, drag, endDrag, scroll, drop;
   Signal<PointerEvent&>& For(PointerEventKind kind);
 };
 
@@ -149,6 +160,23 @@ class Node {
   static void FlushDestroyed();
   // Emitted at the start of every node's destructor, with the node.
   static Signal<const Node*>& Destroyed();
+
+  // ---- Components -------------------------------------------------------------
+  // Attaches a component of type C (constructed from `args`) and returns it.
+  template <typename C, typename... Args>
+  C& AddComponent(Args&&... args) {
+    auto c = std::make_unique<C>(std::forward<Args>(args)...);
+    C& ref = *c;
+    components_.push_back(std::move(c));
+    return ref;
+  }
+  // The first attached component of type C (or derived from it), or nullptr.
+  template <typename C>
+  C* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* found = dynamic_cast<C*>(c.get())) return found;
+    return nullptr;
+  }
 
   // ---- Activity and panel ------------------------------------------------------
   bool ActiveSelf() const { return active_; }
@@ -261,6 +289,7 @@ class Node {
   virtual void OnDrag(PointerEvent& e);
   virtual void OnEndDrag(PointerEvent& e);
   virtual void OnScroll(PointerEvent& e);
+  virtual void OnDrop(PointerEvent& e);
   // Keyboard focus (text fields): the event system keeps one selected node.
   virtual bool IsSelectable() const { return false; }
   virtual void OnSelect() {}
@@ -320,6 +349,7 @@ class Node {
  private:
   std::unique_ptr<LayoutHints> layout_;
   std::unique_ptr<PointerSignals> events_;
+  std::vector<std::unique_ptr<NodeComponent>> components_;
 };
 
 }  // namespace engine

@@ -1,12 +1,19 @@
 #include "engine/ui/node_tweens.h"
 
 #include "engine/anim/tweens.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 namespace {
+// Node animations belong to the scene of the node's canvas.
+Tween Owned(Tween t, const Node& node) {
+  if (const void* owner = Canvas::OwnerOf(node)) t.SetOwner(owner);
+  return t;
+}
+
 template <typename Get, typename Set, typename V>
 Tween Keyed(const Node& node, int property, Get get, Set set, V end, double seconds) {
-  return Tweens::To(get, set, end, seconds).SetTarget(&node, property);
+  return Owned(Tweens::To(get, set, end, seconds).SetTarget(&node, property), node);
 }
 }  // namespace
 
@@ -51,14 +58,16 @@ Tween DoColorAlpha(Graphic& g, float alpha, double s) {
   return Keyed(g, TWEEN_COLOR, [&g] { return g.GetColor().a; }, [&g](float v) { g.SetColorAlpha(v); }, alpha, s);
 }
 Tween DoPunchAnchorPos(Node& n, Vec2 punch, double s, int vibrato, float elasticity) {
-  return Tweens::Punch([&n] { return n.AnchoredPosition(); }, [&n](Vec2 v) { n.SetAnchoredPosition(v); }, punch, s,
-                       vibrato, elasticity)
-      .SetTarget(&n, TWEEN_PUNCH);
+  return Owned(Tweens::Punch([&n] { return n.AnchoredPosition(); }, [&n](Vec2 v) { n.SetAnchoredPosition(v); },
+                             punch, s, vibrato, elasticity)
+                   .SetTarget(&n, TWEEN_PUNCH),
+               n);
 }
 Tween DoShakeAnchorPos(Node& n, float strength, double s, int vibrato) {
-  return Tweens::Shake([&n] { return n.AnchoredPosition(); }, [&n](Vec2 v) { n.SetAnchoredPosition(v); }, strength, s,
-                       vibrato)
-      .SetTarget(&n, TWEEN_PUNCH);
+  return Owned(Tweens::Shake([&n] { return n.AnchoredPosition(); }, [&n](Vec2 v) { n.SetAnchoredPosition(v); },
+                             strength, s, vibrato)
+                   .SetTarget(&n, TWEEN_PUNCH),
+               n);
 }
 void KillTweens(const Node& node, bool complete) { Tweens::Kill(&node, complete); }
 

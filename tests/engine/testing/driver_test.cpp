@@ -17,28 +17,28 @@ TEST(TestDriver, DrivesAScreenByNodePaths) {
   RegisterWidgetSample();
   TestDriver app;
   ASSERT_NE(app.Load("WidgetSample"), nullptr);
-  EXPECT_EQ(app.Find("WidgetSample/Panel/Nope"), nullptr);
-  EXPECT_FALSE(app.Tap("WidgetSample/Panel/Nope"));
+  EXPECT_EQ(app.Find("WidgetSample/Panel/Column/Nope"), nullptr);
+  EXPECT_FALSE(app.Tap("WidgetSample/Panel/Column/Nope"));
 
-  auto* clicks = dynamic_cast<Text*>(app.Find("WidgetSample/Panel/Clicks"));
+  auto* clicks = dynamic_cast<Text*>(app.Find("WidgetSample/Panel/Column/Clicks"));
   ASSERT_NE(clicks, nullptr);
   app.RunSeconds(1);  // the panel fades in first
-  ASSERT_TRUE(app.Tap("WidgetSample/Panel/Button"));
-  ASSERT_TRUE(app.Tap("WidgetSample/Panel/Button"));
+  ASSERT_TRUE(app.Tap("WidgetSample/Panel/Column/Button"));
+  ASSERT_TRUE(app.Tap("WidgetSample/Panel/Column/Button"));
   EXPECT_EQ(clicks->GetText(), "2 Mal gedrückt");
 
-  auto* name = dynamic_cast<InputField*>(app.Find("WidgetSample/Panel/Name"));
+  auto* name = dynamic_cast<InputField*>(app.Find("WidgetSample/Panel/Column/Name"));
   ASSERT_NE(name, nullptr);
   bool ended = false;
   name->onEndEdit.Connect([&](const std::string&) { ended = true; });
-  ASSERT_TRUE(app.Type("WidgetSample/Panel/Name", "Jürgen"));
+  ASSERT_TRUE(app.Type("WidgetSample/Panel/Column/Name", "Jürgen"));
   EXPECT_EQ(name->GetText(), "Jürgen");
   EXPECT_TRUE(ended);
 
-  auto* volume = dynamic_cast<Slider*>(app.Find("WidgetSample/Panel/Volume"));
+  auto* volume = dynamic_cast<Slider*>(app.Find("WidgetSample/Panel/Column/Volume"));
   ASSERT_NE(volume, nullptr);
   const float before = volume->Value();
-  ASSERT_TRUE(app.Drag("WidgetSample/Panel/Volume", {-300, 0}));
+  ASSERT_TRUE(app.Drag("WidgetSample/Panel/Column/Volume", {-300, 0}));
   EXPECT_LT(volume->Value(), before);
 
   int frames = 0;

@@ -1,0 +1,42 @@
+#include "ui/custom_toggle.h"
+
+#include "engine/anim/ease.h"
+#include "engine/render/shapes.h"
+#include "engine/ui/node_tweens.h"
+#include "engine/ui/ui.h"
+
+namespace spl {
+
+using namespace engine;
+
+CustomToggle& CustomToggle::Add(Node& parent, std::string name, const CustomToggleSettings& settings) {
+  Toggle& toggle = ui::Switch(parent, std::move(name));
+  auto* knob = toggle.FindAs<Image>("Knob");
+  // The plain switch moves its knob by itself; this one animates it.
+  toggle.onValueChanged.DisconnectAll();
+  knob->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  return toggle.AddComponent<CustomToggle>(toggle, *knob, settings);
+}
+
+CustomToggle::CustomToggle(Toggle& t, Image& h, const CustomToggleSettings& s)
+    : toggle(t), background(t), handle(h), settings(s) {
+  changed_ = Connection(toggle.onValueChanged, [this](bool on) { OnValueChanged(on); });
+  SetIsOnImmediately(toggle.IsOn());
+}
+
+void CustomToggle::SetIsOnImmediately(bool on) {
+  toggle.SetIsOnWithoutNotify(on);
+  KillTweens(handle);
+  KillTweens(background);
+  handle.SetAnchoredPosition({on ? settings.handleXOn : settings.handleXOff, 0});
+  handle.SetColor(on ? settings.knobOn : settings.knobOff);
+  background.SetColor(on ? settings.colorOn : settings.colorOff);
+}
+
+void CustomToggle::OnValueChanged(bool isOn) {
+  DoAnchorPosX(handle, isOn ? settings.handleXOn : settings.handleXOff, 0.25);
+  DoColor(handle, isOn ? settings.knobOn : settings.knobOff, 0.25).SetEase(Ease::Linear);
+  DoColor(background, isOn ? settings.colorOn : settings.colorOff, 0.25).SetEase(Ease::Linear);
+}
+
+}  // namespace spl
