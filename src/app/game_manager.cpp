@@ -1,8 +1,8 @@
 #include "app/game_manager.h"
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "app/scene_names.h"
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/device/device_info.h"

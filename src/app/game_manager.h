@@ -18,7 +18,7 @@
 #include "app/app_config.h"
 #include "app/initial_scene.h"
 #include "app/scene_navigation.h"
-#include "app/singleton.h"
+#include "app/shared/singleton.h"
 #include "engine/ui/node.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"

@@ -1,7 +1,7 @@
 #include "app/loading_screen.h"
 
 #include "app/game_manager.h"
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/anim/tweens.h"
 #include "engine/render/shapes.h"
 #include "engine/ui/controls.h"

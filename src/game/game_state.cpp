@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/utility.h"
+#include "app/shared/utility.h"
 #include "engine/core/trace.h"
 #include "game/block_list_store.h"
 

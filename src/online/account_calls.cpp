@@ -1,6 +1,6 @@
 #include "online/account_calls.h"
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "app/game_manager.h"
 #include "online/reply_members.h"
 #include "online/server_calls.h"

@@ -2,7 +2,7 @@
 // launch login: every way to the first screen.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "app/game_manager.h"
 #include "app/scene_names.h"
 #include "engine/net/net_test_support.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_config.h"
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/online_test.h"
 #include "online/account_calls.h"
 #include "online/server_calls.h"

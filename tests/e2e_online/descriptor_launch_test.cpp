@@ -2,7 +2,7 @@
 // the silent login with stored credentials.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/online_test.h"
 #include "engine/device/device_info.h"
 #include "online/account_calls.h"

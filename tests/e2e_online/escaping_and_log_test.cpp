@@ -2,7 +2,7 @@
 // server decodes them, and no password or session id in any log line.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/online_test.h"
 #include "online/account_calls.h"
 #include "online/query_escape.h"

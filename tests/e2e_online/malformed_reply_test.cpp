@@ -3,7 +3,7 @@
 // wrong type. None may log anybody in, restart the app or crash it.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/app_harness.h"
 #include "engine/net/net_test_support.h"
 #include "engine/scene/scene_manager.h"

@@ -1,7 +1,7 @@
 #include "e2e_online/online_test.h"
 
-#include "app/custom_player_prefs.h"
-#include "app/utility.h"
+#include "app/shared/custom_player_prefs.h"
+#include "app/shared/utility.h"
 #include "game/game_catalog.h"
 #include "support/question_db.h"
 #include "engine/net/http.h"
