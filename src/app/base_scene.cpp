@@ -79,8 +79,8 @@ void RegisterBaseScene(BaseSceneSettings settings) {
     if (audioConfig) audio = &scene.Make<AudioManager>(mixer, manager, std::move(*audioConfig));
     else engine::Log::Error(error);
     if (audio) {
-      manager.onPickGameLoops = [audio] { audio->PickGameLoops(); };
-      manager.onInitAudio = [audio] { audio->Init(); };
+      scene.Own(std::make_unique<engine::Connection>(manager.MiniGameBecameCurrent, [audio] { audio->PickGameLoops(); }));
+      scene.Own(std::make_unique<engine::Connection>(manager.ScheduleBuilt, [audio] { audio->Init(); }));
       manager.onPlayMainLoop = [audio] { audio->PlayMainLoop(); };
       manager.onQuit = [audio] { audio->FadeOutMusic(1); };
       manager.Tasks().Start([](AudioManager* a) -> engine::Task<> { co_await a->LoadSounds(); }(audio));

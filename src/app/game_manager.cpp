@@ -19,6 +19,12 @@ using engine::SceneManager;
 
 GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   WebRequest::SetTimeout(config_.webRequestTimeout);
+  blockListSent_ = engine::Connection(
+      BlockListSaved, [this](const std::string& database, const std::string& list) { SendBlockList(database, list); });
+  // The tutorial is not reported as a game.
+  gameStartTracked_ = engine::Connection(GameStarted, [this] {
+    if (!IsTutorialEnabled) TrackGameStart();
+  });
 }
 
 GameManager::~GameManager() = default;
@@ -281,8 +287,7 @@ void GameManager::SaveFeedback(int grade, std::optional<int> option, const std::
                              static_cast<int>(Players().size()), grade, option, comment));
 }
 
-void GameManager::SaveBlockList(const std::string& database, const std::string& list) {
-  GameState::SaveBlockList(database, list);
+void GameManager::SendBlockList(const std::string& database, const std::string& list) {
   if (const User* user = GetUser()) Fire(calls::SaveBlocklist(ApiUrl, user->sessionId, database, list));
 }
 

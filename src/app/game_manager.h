@@ -116,8 +116,6 @@ class GameManager : public Singleton<GameManager>, public GameState {
   void TrackSocialShare(const std::string& variant);
   void SubscribeFromPromo(const std::string& emailAddress);
   void SaveFeedback(int grade, std::optional<int> option, const std::string& comment);
-  // Stores the list under `database` and, with a user, sends it.
-  void SaveBlockList(const std::string& database, const std::string& list) override;
   double GameStartTime() const { return gameStartTime_; }
 
   static ClientInfo Client();
@@ -128,10 +126,6 @@ class GameManager : public Singleton<GameManager>, public GameState {
   std::function<bool(const std::vector<std::string>&)> hasAssetBundles;
   // The main music loop (a new game starts).
   std::function<void()> onPlayMainLoop;
-  // A mini-game becomes current: new music loops (AudioManager::PickGameLoops).
-  std::function<void()> onPickGameLoops;
-  // A game's schedule is built: the result clips explain again (AudioManager::Init).
-  std::function<void()> onInitAudio;
   // Quit: fade the music out; later reset the shared interface.
   std::function<void()> onQuit;
   std::function<void()> onQuitReset;
@@ -147,18 +141,11 @@ class GameManager : public Singleton<GameManager>, public GameState {
     bool isFeatureSet = false;
   } feedbackState;
 
- protected:
-  void OnTrackGameStart() override { TrackGameStart(); }
-  void OnPickGameLoops() override {
-    if (onPickGameLoops) onPickGameLoops();
-  }
-  void OnInitAudio() override {
-    if (onInitAudio) onInitAudio();
-  }
-
  private:
   void ShowConnectionError(bool shown);
   void Fire(std::string url);  // a tracking call: sent and forgotten
+  // With a user, sends a block list the game saved.
+  void SendBlockList(const std::string& database, const std::string& list);
 
   AppConfig config_;
   engine::TaskRunner tasks_;
@@ -168,6 +155,9 @@ class GameManager : public Singleton<GameManager>, public GameState {
   std::string startGameError_;
   std::optional<Notice> pendingNotice_;
   double gameStartTime_ = 0;
+  // The game's own signals, heard for the server (members of this class, so
+  // they disconnect before the signals of the base go).
+  engine::Connection blockListSent_, gameStartTracked_;
 };
 
 }  // namespace spl
