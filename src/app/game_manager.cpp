@@ -19,6 +19,7 @@ using engine::SceneManager;
 
 GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   WebRequest::SetTimeout(config_.webRequestTimeout);
+  SetApiUrl({});  // each run asks the descriptor anew
   blockListSent_ = engine::Connection(
       BlockListSaved, [this](const std::string& database, const std::string& list) { SendBlockList(database, list); });
   // The tutorial is not reported as a game.
@@ -27,10 +28,9 @@ GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   });
 }
 
-GameManager::~GameManager() = default;
-
-ClientInfo GameManager::Client() {
-  return {engine::DeviceInfo::Model(), engine::DeviceInfo::OperatingSystem(), engine::DeviceInfo::AppVersion()};
+GameManager::~GameManager() {
+  // Calls still under way after a restart find no server to report to.
+  if (Instance() == this) SetApiUrl({});
 }
 
 // --- user ------------------------------------------------------------------
@@ -38,12 +38,7 @@ ClientInfo GameManager::Client() {
 User* GameManager::GetUser() const { return UserSession::Current(); }
 void GameManager::SetUser(std::unique_ptr<User> user) { UserSession::Set(std::move(user)); }
 
-User* GameManager::ParseUser(const nlohmann::json& data, bool isNew) {
-  auto user = std::make_unique<User>(data);
-  user->isNew = isNew;
-  SetUser(std::move(user));
-  return GetUser();
-}
+User* GameManager::ParseUser(const nlohmann::json& data, bool isNew) { return UserSession::SetFromReply(data, isNew); }
 
 void GameManager::ResetUser() {
   UserSession::Clear();
@@ -82,7 +77,7 @@ engine::Task<> GameManager::GetApi() {
   }
   const std::string apiUrl = ReplyText(*result, "api_url");
   if (ReplyBool(*result, "api_supported") && !apiUrl.empty()) {
-    ApiUrl = apiUrl;
+    SetApiUrl(apiUrl);
     co_await Launch();
   } else {
     co_await LoadInitialScene();
@@ -94,7 +89,7 @@ engine::Task<> GameManager::Launch() {
   const std::string password = CustomPlayerPrefs::Password();
   if (!email.empty() && !password.empty()) {
     WebRequest request;
-    co_await request.Get(calls::Launch(ApiUrl, Client(), email, password, CustomPlayerPrefs::EmailAddressOld()), false);
+    co_await request.Get(calls::Launch(ApiUrl(), Client(), email, password, CustomPlayerPrefs::EmailAddressOld()), false);
     const nlohmann::json* result = request.Result();
     if (!result) {
       ShowConnectionError(true);
@@ -110,7 +105,7 @@ engine::Task<> GameManager::Launch() {
 
 void GameManager::OnRetryClick() {
   ShowConnectionError(false);
-  if (ApiUrl.empty()) tasks_.Start(GetApi());
+  if (ApiUrl().empty()) tasks_.Start(GetApi());
   else tasks_.Start(Launch());
 }
 
@@ -124,7 +119,7 @@ engine::Task<> GameManager::LoadInitialScene() {
   const User* user = GetUser();
   InitialSceneInputs in;
   in.isOffline = IsOffline;
-  in.apiUrlKnown = !ApiUrl.empty();
+  in.apiUrlKnown = !ApiUrl().empty();
   in.hasAgreedToTerms = CustomPlayerPrefs::HasAgreedToTerms();
   in.userLoggedIn = user != nullptr;
   in.userHasRandomPassword = user && user->hasRandomPassword;
@@ -132,8 +127,8 @@ engine::Task<> GameManager::LoadInitialScene() {
   const InitialSceneChoice choice = ChooseInitialScene(in);
   initialChoice_ = choice;
   engine::Trace::Emit("startup", {{"offline", IsOffline},
-                                  {"api", IsOffline && ApiUrl.empty() ? "failed"
-                                          : ApiUrl.empty()            ? "unsupported"
+                                  {"api", IsOffline && ApiUrl().empty() ? "failed"
+                                          : ApiUrl().empty()            ? "unsupported"
                                                                       : "supported"},
                                   {"user", user != nullptr},
                                   {"scene", choice.scene}});
@@ -170,7 +165,7 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
     std::string next = scenes::Credits;
     if (const User* user = self->GetUser()) {
       WebRequest request;
-      co_await request.Get(calls::GetFeedback(self->ApiUrl, user->sessionId, self->config_.feedbackFeatureVersion,
+      co_await request.Get(calls::GetFeedback(self->ApiUrl(), user->sessionId, self->config_.feedbackFeatureVersion,
                                               engine::DeviceInfo::AppVersion()),
                            false);
       if (const nlohmann::json* r = request.Result()) {
@@ -259,36 +254,36 @@ void GameManager::TrackGameStart() {
   if (!user) return;
   std::vector<GameStartPlayer> players;
   for (const auto& p : Players()) players.push_back({p->Name, p->Id});
-  Fire(calls::NewGame(ApiUrl, user->sessionId, engine::DeviceInfo::AppVersion(), players));
+  Fire(calls::NewGame(ApiUrl(), user->sessionId, engine::DeviceInfo::AppVersion(), players));
 }
 
 void GameManager::TrackGameEnd() {
-  if (const User* user = GetUser()) Fire(calls::FinishGame(ApiUrl, user->sessionId));
+  if (const User* user = GetUser()) Fire(calls::FinishGame(ApiUrl(), user->sessionId));
 }
 
 void GameManager::TrackAnswer(bool isCorrect, bool wasJokerUsed) {
   const User* user = GetUser();
   if (!user || !CurrentMiniGameContent() || !CurrentMiniGameInfo()) return;
-  Fire(calls::NextTurn(ApiUrl, user->sessionId, CurrentMiniGameContent()->id, CurrentMiniGameInfo()->Database,
+  Fire(calls::NextTurn(ApiUrl(), user->sessionId, CurrentMiniGameContent()->id, CurrentMiniGameInfo()->Database,
                        isCorrect, wasJokerUsed));
 }
 
 void GameManager::TrackSocialShare(const std::string& variant) {
-  if (const User* user = GetUser()) Fire(calls::SocialShareClicked(ApiUrl, user->sessionId, variant));
+  if (const User* user = GetUser()) Fire(calls::SocialShareClicked(ApiUrl(), user->sessionId, variant));
 }
 
 void GameManager::SubscribeFromPromo(const std::string& emailAddress) {
-  if (const User* user = GetUser()) Fire(calls::SubscribeFromPromo(ApiUrl, user->sessionId, emailAddress));
+  if (const User* user = GetUser()) Fire(calls::SubscribeFromPromo(ApiUrl(), user->sessionId, emailAddress));
 }
 
 void GameManager::SaveFeedback(int grade, std::optional<int> option, const std::string& comment) {
   if (const User* user = GetUser())
-    Fire(calls::SaveFeedback(ApiUrl, user->sessionId, config_.feedbackFeatureVersion, engine::DeviceInfo::AppVersion(),
+    Fire(calls::SaveFeedback(ApiUrl(), user->sessionId, config_.feedbackFeatureVersion, engine::DeviceInfo::AppVersion(),
                              static_cast<int>(Players().size()), grade, option, comment));
 }
 
 void GameManager::SendBlockList(const std::string& database, const std::string& list) {
-  if (const User* user = GetUser()) Fire(calls::SaveBlocklist(ApiUrl, user->sessionId, database, list));
+  if (const User* user = GetUser()) Fire(calls::SaveBlocklist(ApiUrl(), user->sessionId, database, list));
 }
 
 }  // namespace spl

@@ -24,6 +24,7 @@
 #include "engine/core/task.h"
 #include "game/game_state.h"
 #include "online/server_calls.h"
+#include "online/server_session.h"
 #include "online/user.h"
 
 namespace spl {
@@ -38,7 +39,10 @@ class GameManager : public Singleton<GameManager>, public GameState {
 
   // --- run-time state of start-up ----------------------------------------
   double appStartTime = 0;  // unscaled seconds
-  std::string ApiUrl;       // from the API descriptor; empty until known
+  // The API base address from the descriptor; empty until known. Kept in
+  // the online layer's `ServerSession`, where the account calls read it.
+  const std::string& ApiUrl() const { return ServerSession::ApiUrl(); }
+  void SetApiUrl(std::string url) { ServerSession::SetApiUrl(std::move(url)); }
   bool IsOffline = false;   // chosen by the user; never reset during the run
   bool IsForwardsSwitch() const { return SceneNavigation::IsForwardsSwitch(); }
 
@@ -118,7 +122,7 @@ class GameManager : public Singleton<GameManager>, public GameState {
   void SaveFeedback(int grade, std::optional<int> option, const std::string& comment);
   double GameStartTime() const { return gameStartTime_; }
 
-  static ClientInfo Client();
+  static ClientInfo Client() { return ServerSession::Client(); }
 
   // Connections to the managers that live beside this one in the base
   // scene (set up where the base scene is built).

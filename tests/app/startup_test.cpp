@@ -78,7 +78,7 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, FreshInstallShowsTheTerms) {
   EXPECT_EQ(Run(manager->LaunchSequence()), "Terms");
-  EXPECT_FALSE(manager->ApiUrl.empty());
+  EXPECT_FALSE(manager->ApiUrl().empty());
 }
 
 TEST_F(Startup, NoCredentialsLeadToAccountManagementWithoutALoginCall) {
@@ -138,7 +138,7 @@ TEST_F(Startup, FailedDescriptorOffersRetryAndOffline) {
   manager->OnOfflineClick();
   EXPECT_EQ(Run(engine::Task<>()), "TutorialSelection");
   EXPECT_TRUE(manager->IsOffline);
-  EXPECT_TRUE(manager->ApiUrl.empty());
+  EXPECT_TRUE(manager->ApiUrl().empty());
 }
 
 TEST_F(Startup, AnUnsupportedVersionLeadsToTheUpdateScreen) {

@@ -43,7 +43,7 @@ TEST_F(Accounts, CreateAccountHandsOutTheGeneratedPasswordOnce) {
 
   // A login with it works, and its reply does not repeat it.
   WebRequest login;
-  app->Await(login.Get(calls::Login(app->manager->ApiUrl, GameManager::Client(), email, password), false));
+  app->Await(login.Get(calls::Login(app->manager->ApiUrl(), GameManager::Client(), email, password), false));
   ASSERT_EQ(login.GetChildErrorCode("login"), 0);
   EXPECT_FALSE((*login.Result())["login"].contains("createdPassword"));
 

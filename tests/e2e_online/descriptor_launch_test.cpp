@@ -41,7 +41,7 @@ TEST_F(Startup, AnUnsupportedVersionGoesToTheUpdateScreenWithoutALogin) {
   CustomPlayerPrefs::SetHasAgreedToTerms(true);
   const std::size_t before = ApiCallsSeen();
   EXPECT_EQ(Relaunch(), "AppUpdate");
-  EXPECT_TRUE(app->manager->ApiUrl.empty());
+  EXPECT_TRUE(app->manager->ApiUrl().empty());
   EXPECT_EQ(app->user(), nullptr);
   EXPECT_EQ(ApiCallsSeen(), before);  // no Launch call
 }

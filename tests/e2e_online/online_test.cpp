@@ -14,7 +14,7 @@ void OnlineTest::SetUp() {
   if (HasFatalFailure()) return;
   app = std::make_unique<AppHarness>(folder_.Path(), server_->BaseUrl() + "/api.json");
   ASSERT_EQ(app->Launch(), "Terms");  // a fresh install: no credentials, terms not yet accepted
-  ASSERT_EQ(app->manager->ApiUrl, server_->BaseUrl() + "/api");
+  ASSERT_EQ(app->manager->ApiUrl(), server_->BaseUrl() + "/api");
 }
 
 void OnlineTest::TearDown() {
