@@ -173,7 +173,7 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
         next = scenes::Feedback;
       }
     }
-    if (next == scenes::Credits && self->hideGameControls) self->hideGameControls();
+    if (next == scenes::Credits) self->FeedbackSkipped.Emit();
     co_await SceneNavigation::SwitchActiveScene(next, true, std::move(wait), nullptr);
   };
   tasks_.Start(task(this, std::move(waitFor)));
@@ -182,11 +182,11 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
 void GameManager::Quit(WaitFor waitFor) {
   tasks_.StopAll();
   auto task = [](GameManager* self, WaitFor wait) -> engine::Task<> {
-    if (self->onQuit) self->onQuit();
+    self->Quitting.Emit();
     co_await SceneNavigation::UnloadAllAboveBase();
     co_await SceneManager::UnloadUnusedAssets();
     co_await SceneNavigation::Wait(std::move(wait));
-    if (self->onQuitReset) self->onQuitReset();
+    self->QuitScreensUnloaded.Emit();
     co_await SceneNavigation::LoadScene(scenes::Dashboard, false, true);
   };
   tasks_.Start(task(this, std::move(waitFor)));
@@ -202,7 +202,7 @@ void GameManager::StartGame(bool isTutorialEnabled, const Expansion& expansion, 
     return;
   }
   SwitchActiveScene(skipGameSplash ? scenes::PlayerSetup : scenes::GameSplash, true, std::move(waitFor));
-  if (onPlayMainLoop) onPlayMainLoop();
+  NewGameBegins.Emit();
 }
 
 bool GameManager::StartGame() {

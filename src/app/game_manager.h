@@ -124,20 +124,18 @@ class GameManager : public Singleton<GameManager>, public GameState {
 
   static ClientInfo Client() { return ServerSession::Client(); }
 
-  // Connections to the managers that live beside this one in the base
-  // scene (set up where the base scene is built).
+  // --- what happened (the base scene connects the managers beside this one)
+  engine::Signal<> NewGameBegins;        // StartGame: its first screen loads (not when bundles must be downloaded)
+  engine::Signal<> Quitting;             // Quit began: the screens are about to unload
+  engine::Signal<> QuitScreensUnloaded;  // Quit unloaded the screens; the dashboard loads next
+  engine::Signal<> FeedbackSkipped;      // the game's end goes to the credits: no feedback to give
+
+  // What this manager asks of the managers beside it (set where the base
+  // scene is built; each may stay empty).
   // Whether the bundle registry holds every bundle of a content set.
   std::function<bool(const std::vector<std::string>&)> hasAssetBundles;
-  // The main music loop (a new game starts).
-  std::function<void()> onPlayMainLoop;
-  // Quit: fade the music out; later reset the shared interface.
-  std::function<void()> onQuit;
-  std::function<void()> onQuitReset;
   // Hides the score displays of the shared interface; what to wait for.
   std::function<WaitFor()> hideScoreDisplays;
-  // Hides the in-game controls of the shared interface (on the way to the
-  // credits when there is no feedback to give).
-  std::function<void()> hideGameControls;
 
   // The feedback screen's flags, from the server's answer.
   struct FeedbackState {
