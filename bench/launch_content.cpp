@@ -14,7 +14,7 @@
 
 #include <filesystem>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "content/asset_bundle_bulk_loader.h"
 #include "content/asset_bundle_manager.h"
 #include "content/localization_manager.h"

@@ -18,6 +18,7 @@
 #include "engine/runtime/widget_sample.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/folders.h"
+#include "ui/screens.h"
 
 int main(int argc, char** argv) {
   using namespace engine;
@@ -46,15 +47,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
     return 2;
   }
-  spl::RegisterBaseScene({.offline = o.offline, .server = o.server});
-  RegisterWidgetSample();
-  const std::string scene = o.scene.empty() ? spl::scenes::Base : o.scene;
-  if (!SceneManager::IsRegistered(scene)) {
-    std::string known;
-    for (const auto& n : SceneManager::RegisteredNames()) known += " " + n;
-    std::fprintf(stderr, "spielleiter: unknown scene \"%s\" (known scenes:%s)\n", scene.c_str(), known.c_str());
+  const std::string configFolder = (Folders::PackagedData() / "config").string();
+  if (!spl::RegisterMenuScreens(configFolder, &error)) {
+    std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
     return 2;
   }
+  RegisterWidgetSample();
+  // A screen of the app opens on top of the base scene, after start-up has
+  // loaded the content and texts; the engine's own sample needs nothing.
+  const bool standalone = o.scene == "WidgetSample" || o.scene == spl::scenes::Base;
+  spl::RegisterBaseScene({.offline = o.offline, .server = o.server, .firstScene = standalone ? "" : o.scene});
+  if (!o.scene.empty() && !SceneManager::IsRegistered(o.scene)) {
+    std::string known;
+    for (const auto& n : SceneManager::RegisteredNames()) known += " " + n;
+    std::fprintf(stderr, "spielleiter: unknown scene \"%s\" (known scenes:%s)\n", o.scene.c_str(), known.c_str());
+    return 2;
+  }
+  const std::string scene = standalone && !o.scene.empty() ? o.scene : spl::scenes::Base;
 
   RuntimeConfig config;
   config.headless = o.headless;

@@ -1,7 +1,7 @@
 #include "app/app_config.h"
 
 
-#include "app/config_reader.h"
+#include "app/shared/config_reader.h"
 #include "engine/storage/file_io.h"
 
 namespace spl {

@@ -1,21 +1,24 @@
 #include "app/base_scene.h"
 
+#include "engine/ui/ui.h"
+
 #include "app/content_startup.h"
+#include "app/game_manager.h"
+#include "app/global_ui.h"
+#include "app/loading_screen.h"
+#include "app/scene_names.h"
+#include "app/shared/ui_fades.h"
+#include "app/shared/utility.h"
 #include "audio/audio_manager.h"
 #include "audio/audio_manager_config.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/asset_reference.h"
 #include "engine/audio/audio_engine.h"
-#include "engine/core/time.h"
-#include "app/game_manager.h"
-#include "app/global_ui.h"
-#include "app/loading_screen.h"
-#include "app/scene_names.h"
-#include "app/ui_fades.h"
-#include "app/utility.h"
 #include "engine/bundle/bundle_cache.h"
 #include "engine/bundle/scheme_fetcher.h"
 #include "engine/core/log.h"
+#include "engine/core/signal.h"
+#include "engine/core/time.h"
 #include "engine/device/device_info.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/scene/scene_manager.h"
@@ -45,6 +48,131 @@ std::optional<AppConfiguration> LoadConfiguration(const std::string& folder, std
   return AppConfiguration{std::move(*app), std::move(*game)};
 }
 
+namespace {
+
+// Builds the base scene in named steps: first every manager, then what
+// connects them. The scene owns the managers and the connections; it
+// destroys them newest first, so every connection goes before the signal
+// it listens to.
+class BaseSceneBuilder {
+ public:
+  BaseSceneBuilder(engine::Scene& scene, const BaseSceneSettings& settings, const AppConfig& config)
+      : scene_(scene), settings_(settings), config_(config) {}
+
+  void Build() {
+    MakeManagers();
+    ConnectAudio();
+    ConnectGlobalUi();
+    ConnectContent();
+    ConnectLoadingScreen();
+    Launch();
+  }
+
+ private:
+  void MakeManagers() {
+    // Made first, destroyed last: the screens of the base scene hold on to it.
+    manager_ = &scene_.Make<GameManager>(config_);
+    manager_->IsOffline = settings_.offline;
+    manager_->firstSceneOverride = settings_.firstScene;
+    MakeAudio();
+    auto& below = engine::CreateSceneCanvas(scene_, "Background", -100);
+    engine::ui::Background(below);  // the paper behind every screen
+    auto& above = engine::CreateSceneCanvas(scene_, "GlobalUi", 500);
+    globalUi_ = &scene_.Make<GlobalUi>(below, above, engine::ClipReference("Sfx/Click/Button"));
+    bundles_ = &scene_.Make<AssetBundleManager>(AssetBundleManager::Settings{
+        config_.contentUrl, engine::Folders::PackagedData(), engine::Folders::PersistentData(),
+        std::make_shared<engine::BundleCache>(engine::Folders::Cache() / "bundles",
+                                              engine::SchemeBundleFetcher::MakeDefault()),
+        engine::DeviceInfo::AppVersion()});
+    texts_ = &scene_.Make<LocalizationManager>(config_.countriesAssetName, config_.prioritizedCountryIds);
+    loading_ = &scene_.Make<LoadingScreen>(engine::CreateSceneCanvas(scene_, "LoadingScreen", 1000));
+  }
+
+  // The mixer (silent with one log line when there is no device; headless
+  // runs pump it from the game clock), the voice catalog and the audio
+  // manager, which stays null when its configuration is bad.
+  void MakeAudio() {
+    const bool headless = engine::Runtime::Current()->Config().headless;
+    auto& mixer = scene_.Make<engine::AudioEngine>(
+        engine::AudioSettings{.mode = headless ? engine::AudioMode::Pumped : engine::AudioMode::Device});
+    Connect(engine::Runtime::Current()->audioPump, [&mixer] { mixer.Pump(engine::Time::Now()); });
+    if (auto catalog = engine::AssetCatalog::Load(engine::Folders::PackagedData() / "assets" / "catalog.json"))
+      engine::Assets::SetCatalog(catalog.catalog);
+    else
+      engine::Log::Warning("no voice catalog: " + catalog.error);
+    std::string error;
+    auto audioConfig = AudioManagerConfig::LoadFile(
+        (engine::Folders::PackagedData() / "config" / "audio.json").string(),
+        {.tutorialMiniGames = static_cast<int>(GameCatalog::Current().tutorialGames.size())}, &error);
+    if (audioConfig) audio_ = &scene_.Make<AudioManager>(mixer, *manager_, std::move(*audioConfig));
+    else engine::Log::Error(error);
+  }
+
+  // Music follows the game: new loops for every mini-game, the main loop
+  // for a new game, a fade-out on quit.
+  void ConnectAudio() {
+    if (!audio_) return;
+    AudioManager* audio = audio_;
+    Connect(manager_->MiniGameBecameCurrent, [audio] { audio->PickGameLoops(); });
+    Connect(manager_->ScheduleBuilt, [audio] { audio->Init(); });
+    Connect(manager_->NewGameBegins, [audio] { audio->PlayMainLoop(); });
+    Connect(manager_->Quitting, [audio] { audio->FadeOutMusic(1); });
+    manager_->Tasks().Start([](AudioManager* a) -> engine::Task<> { co_await a->LoadSounds(); }(audio));
+  }
+
+  // Quit leaves the shared interface as it was at launch.
+  void ConnectGlobalUi() {
+    GlobalUi* globalUi = globalUi_;
+    Connect(manager_->QuitScreensUnloaded, [globalUi] { globalUi->Reset(); });
+  }
+
+  // The game asks the bundle registry; launch step 2 seeds the cache and
+  // loads the texts.
+  void ConnectContent() {
+    AssetBundleManager* bundles = bundles_;
+    LocalizationManager* texts = texts_;
+    manager_->hasAssetBundles = [bundles](const std::vector<std::string>& names) {
+      return bundles->HasAssetBundles(names);
+    };
+    manager_->initContent = [bundles, texts]() -> engine::Task<> { co_await InitContent(*bundles, *texts); };
+  }
+
+  // The loading screen refreshes the bundles while start-up waits, shows
+  // the connection-error panel, and hides when the first screen is ready.
+  void ConnectLoadingScreen() {
+    AssetBundleManager* bundles = bundles_;
+    LocalizationManager* texts = texts_;
+    LoadingScreen* loading = loading_;
+    GameManager* manager = manager_;
+    loading->loadAssetBundles = [bundles, texts, manager, timeout = config_.webRequestTimeout](LoadingScreen& screen) {
+      return RefreshContent(screen, *bundles, *texts, timeout, manager->IsOffline);
+    };
+    loading->Connect(*manager);
+    manager->loadAssetBundles = [loading] { return loading->LoadAssetBundles(); };
+    manager->hideLoadingScreen = [loading](bool hideLogo) -> WaitFor { return Fades::Done(loading->Hide(hideLogo)); };
+  }
+
+  void Launch() { manager_->Tasks().Start(manager_->LaunchSequence()); }
+
+  // A connection that lives as long as the scene.
+  template <typename... Args>
+  void Connect(engine::Signal<Args...>& signal, typename engine::Signal<Args...>::Listener fn) {
+    scene_.Own(std::make_unique<engine::Connection>(signal, std::move(fn)));
+  }
+
+  engine::Scene& scene_;
+  const BaseSceneSettings& settings_;
+  const AppConfig& config_;
+  GameManager* manager_ = nullptr;
+  AudioManager* audio_ = nullptr;
+  GlobalUi* globalUi_ = nullptr;
+  AssetBundleManager* bundles_ = nullptr;
+  LocalizationManager* texts_ = nullptr;
+  LoadingScreen* loading_ = nullptr;
+};
+
+}  // namespace
+
 void RegisterBaseScene(BaseSceneSettings settings) {
   engine::SceneManager::SetBaseScene(scenes::Base);
   engine::SceneManager::Register(scenes::Base, [settings](engine::Scene& scene) {
@@ -58,59 +186,7 @@ void RegisterBaseScene(BaseSceneSettings settings) {
     if (!settings.server.empty()) config->app.UseServer(settings.server);
     GameCatalog::Install(std::move(config->game));
     Utility::SetDatabaseFolder(engine::Folders::PersistentData().string());
-
-    // Made first, destroyed last: the screens of the base scene hold on to it.
-    auto& manager = scene.Make<GameManager>(config->app);
-    // Sound: the mixer (silent with one log line when there is no device;
-    // headless runs pump it from the game clock) and the voice catalog.
-    const bool headless = engine::Runtime::Current()->Config().headless;
-    auto& mixer = scene.Make<engine::AudioEngine>(
-        engine::AudioSettings{.mode = headless ? engine::AudioMode::Pumped : engine::AudioMode::Device});
-    scene.Own(std::make_unique<engine::Connection>(engine::Runtime::Current()->audioPump,
-                                                   [&mixer] { mixer.Pump(engine::Time::Now()); }));
-    if (auto catalog = engine::AssetCatalog::Load(engine::Folders::PackagedData() / "assets" / "catalog.json"))
-      engine::Assets::SetCatalog(catalog.catalog);
-    else
-      engine::Log::Warning("no voice catalog: " + catalog.error);
-    auto audioConfig = AudioManagerConfig::LoadFile(
-        (engine::Folders::PackagedData() / "config" / "audio.json").string(),
-        {.tutorialMiniGames = static_cast<int>(GameCatalog::Current().tutorialGames.size())}, &error);
-    AudioManager* audio = nullptr;
-    if (audioConfig) audio = &scene.Make<AudioManager>(mixer, manager, std::move(*audioConfig));
-    else engine::Log::Error(error);
-    if (audio) {
-      manager.onPickGameLoops = [audio] { audio->PickGameLoops(); };
-      manager.onInitAudio = [audio] { audio->Init(); };
-      manager.onPlayMainLoop = [audio] { audio->PlayMainLoop(); };
-      manager.onQuit = [audio] { audio->FadeOutMusic(1); };
-      manager.Tasks().Start([](AudioManager* a) -> engine::Task<> { co_await a->LoadSounds(); }(audio));
-    }
-
-    auto& below = engine::CreateSceneCanvas(scene, "Background", -100);
-    auto& above = engine::CreateSceneCanvas(scene, "GlobalUi", 500);
-    auto& globalUi = scene.Make<GlobalUi>(below, above, engine::ClipReference("Sfx/Click/Button"));
-    manager.onQuitReset = [&globalUi] { globalUi.Reset(); };
-    auto& bundles = scene.Make<AssetBundleManager>(AssetBundleManager::Settings{
-        config->app.contentUrl, engine::Folders::PackagedData(), engine::Folders::PersistentData(),
-        std::make_shared<engine::BundleCache>(engine::Folders::Cache() / "bundles",
-                                              engine::SchemeBundleFetcher::MakeDefault()),
-        engine::DeviceInfo::AppVersion()});
-    auto& texts = scene.Make<LocalizationManager>(config->app.countriesAssetName, config->app.prioritizedCountryIds);
-    manager.hasAssetBundles = [&bundles](const std::vector<std::string>& names) {
-      return bundles.HasAssetBundles(names);
-    };
-    auto& canvas = engine::CreateSceneCanvas(scene, "LoadingScreen", 1000);
-    auto& loading = scene.Make<LoadingScreen>(canvas);
-    manager.initContent = [&bundles, &texts]() -> engine::Task<> { co_await InitContent(bundles, texts); };
-    loading.loadAssetBundles = [&bundles, &texts, &manager,
-                                timeout = config->app.webRequestTimeout](LoadingScreen& screen) {
-      return RefreshContent(screen, bundles, texts, timeout, manager.IsOffline);
-    };
-    manager.IsOffline = settings.offline;
-    loading.Connect(manager);
-    manager.loadAssetBundles = [&loading] { return loading.LoadAssetBundles(); };
-    manager.hideLoadingScreen = [&loading](bool hideLogo) -> WaitFor { return Fades::Done(loading.Hide(hideLogo)); };
-    manager.Tasks().Start(manager.LaunchSequence());
+    BaseSceneBuilder(scene, settings, config->app).Build();
   });
 }
 

@@ -15,6 +15,7 @@ namespace spl {
 struct BaseSceneSettings {
   bool offline = false;  // --offline: no server at all
   std::string server;    // --server BASE: the reference server's base address
+  std::string firstScene;  // --scene NAME: start-up opens this screen (development)
 };
 
 // Reads and checks data/config/ of the packaged data; on failure `error`

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/content_database.h"
-#include "app/utility.h"
+#include "app/shared/content_database.h"
+#include "app/shared/utility.h"
 #include "content/asset_bundle_bulk_loader.h"
 #include "engine/core/frame_updates.h"
 #include "game/game_catalog.h"

@@ -1,8 +1,8 @@
 #include "app/game_manager.h"
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "app/scene_names.h"
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
 #include "engine/device/device_info.h"
@@ -19,12 +19,18 @@ using engine::SceneManager;
 
 GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   WebRequest::SetTimeout(config_.webRequestTimeout);
+  SetApiUrl({});  // each run asks the descriptor anew
+  blockListSent_ = engine::Connection(
+      BlockListSaved, [this](const std::string& database, const std::string& list) { SendBlockList(database, list); });
+  // The tutorial is not reported as a game.
+  gameStartTracked_ = engine::Connection(GameStarted, [this] {
+    if (!IsTutorialEnabled) TrackGameStart();
+  });
 }
 
-GameManager::~GameManager() = default;
-
-ClientInfo GameManager::Client() {
-  return {engine::DeviceInfo::Model(), engine::DeviceInfo::OperatingSystem(), engine::DeviceInfo::AppVersion()};
+GameManager::~GameManager() {
+  // Calls still under way after a restart find no server to report to.
+  if (Instance() == this) SetApiUrl({});
 }
 
 // --- user ------------------------------------------------------------------
@@ -32,12 +38,7 @@ ClientInfo GameManager::Client() {
 User* GameManager::GetUser() const { return UserSession::Current(); }
 void GameManager::SetUser(std::unique_ptr<User> user) { UserSession::Set(std::move(user)); }
 
-User* GameManager::ParseUser(const nlohmann::json& data, bool isNew) {
-  auto user = std::make_unique<User>(data);
-  user->isNew = isNew;
-  SetUser(std::move(user));
-  return GetUser();
-}
+User* GameManager::ParseUser(const nlohmann::json& data, bool isNew) { return UserSession::SetFromReply(data, isNew); }
 
 void GameManager::ResetUser() {
   UserSession::Clear();
@@ -76,7 +77,7 @@ engine::Task<> GameManager::GetApi() {
   }
   const std::string apiUrl = ReplyText(*result, "api_url");
   if (ReplyBool(*result, "api_supported") && !apiUrl.empty()) {
-    ApiUrl = apiUrl;
+    SetApiUrl(apiUrl);
     co_await Launch();
   } else {
     co_await LoadInitialScene();
@@ -88,7 +89,7 @@ engine::Task<> GameManager::Launch() {
   const std::string password = CustomPlayerPrefs::Password();
   if (!email.empty() && !password.empty()) {
     WebRequest request;
-    co_await request.Get(calls::Launch(ApiUrl, Client(), email, password, CustomPlayerPrefs::EmailAddressOld()), false);
+    co_await request.Get(calls::Launch(ApiUrl(), Client(), email, password, CustomPlayerPrefs::EmailAddressOld()), false);
     const nlohmann::json* result = request.Result();
     if (!result) {
       ShowConnectionError(true);
@@ -104,7 +105,7 @@ engine::Task<> GameManager::Launch() {
 
 void GameManager::OnRetryClick() {
   ShowConnectionError(false);
-  if (ApiUrl.empty()) tasks_.Start(GetApi());
+  if (ApiUrl().empty()) tasks_.Start(GetApi());
   else tasks_.Start(Launch());
 }
 
@@ -118,16 +119,20 @@ engine::Task<> GameManager::LoadInitialScene() {
   const User* user = GetUser();
   InitialSceneInputs in;
   in.isOffline = IsOffline;
-  in.apiUrlKnown = !ApiUrl.empty();
+  in.apiUrlKnown = !ApiUrl().empty();
   in.hasAgreedToTerms = CustomPlayerPrefs::HasAgreedToTerms();
   in.userLoggedIn = user != nullptr;
   in.userHasRandomPassword = user && user->hasRandomPassword;
   in.hasSeenTutorialSelection = CustomPlayerPrefs::HasSeenTutorialSelection();
-  const InitialSceneChoice choice = ChooseInitialScene(in);
+  InitialSceneChoice choice = ChooseInitialScene(in);
+  if (!firstSceneOverride.empty()) {
+    choice.scene = std::exchange(firstSceneOverride, std::string());
+    choice.hideLogo = choice.loadAssetBundles = true;
+  }
   initialChoice_ = choice;
   engine::Trace::Emit("startup", {{"offline", IsOffline},
-                                  {"api", IsOffline && ApiUrl.empty() ? "failed"
-                                          : ApiUrl.empty()            ? "unsupported"
+                                  {"api", IsOffline && ApiUrl().empty() ? "failed"
+                                          : ApiUrl().empty()            ? "unsupported"
                                                                       : "supported"},
                                   {"user", user != nullptr},
                                   {"scene", choice.scene}});
@@ -164,7 +169,7 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
     std::string next = scenes::Credits;
     if (const User* user = self->GetUser()) {
       WebRequest request;
-      co_await request.Get(calls::GetFeedback(self->ApiUrl, user->sessionId, self->config_.feedbackFeatureVersion,
+      co_await request.Get(calls::GetFeedback(self->ApiUrl(), user->sessionId, self->config_.feedbackFeatureVersion,
                                               engine::DeviceInfo::AppVersion()),
                            false);
       if (const nlohmann::json* r = request.Result()) {
@@ -172,7 +177,7 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
         next = scenes::Feedback;
       }
     }
-    if (next == scenes::Credits && self->hideGameControls) self->hideGameControls();
+    if (next == scenes::Credits) self->FeedbackSkipped.Emit();
     co_await SceneNavigation::SwitchActiveScene(next, true, std::move(wait), nullptr);
   };
   tasks_.Start(task(this, std::move(waitFor)));
@@ -181,11 +186,11 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
 void GameManager::Quit(WaitFor waitFor) {
   tasks_.StopAll();
   auto task = [](GameManager* self, WaitFor wait) -> engine::Task<> {
-    if (self->onQuit) self->onQuit();
+    self->Quitting.Emit();
     co_await SceneNavigation::UnloadAllAboveBase();
     co_await SceneManager::UnloadUnusedAssets();
     co_await SceneNavigation::Wait(std::move(wait));
-    if (self->onQuitReset) self->onQuitReset();
+    self->QuitScreensUnloaded.Emit();
     co_await SceneNavigation::LoadScene(scenes::Dashboard, false, true);
   };
   tasks_.Start(task(this, std::move(waitFor)));
@@ -201,7 +206,7 @@ void GameManager::StartGame(bool isTutorialEnabled, const Expansion& expansion, 
     return;
   }
   SwitchActiveScene(skipGameSplash ? scenes::PlayerSetup : scenes::GameSplash, true, std::move(waitFor));
-  if (onPlayMainLoop) onPlayMainLoop();
+  NewGameBegins.Emit();
 }
 
 bool GameManager::StartGame() {
@@ -253,37 +258,36 @@ void GameManager::TrackGameStart() {
   if (!user) return;
   std::vector<GameStartPlayer> players;
   for (const auto& p : Players()) players.push_back({p->Name, p->Id});
-  Fire(calls::NewGame(ApiUrl, user->sessionId, engine::DeviceInfo::AppVersion(), players));
+  Fire(calls::NewGame(ApiUrl(), user->sessionId, engine::DeviceInfo::AppVersion(), players));
 }
 
 void GameManager::TrackGameEnd() {
-  if (const User* user = GetUser()) Fire(calls::FinishGame(ApiUrl, user->sessionId));
+  if (const User* user = GetUser()) Fire(calls::FinishGame(ApiUrl(), user->sessionId));
 }
 
 void GameManager::TrackAnswer(bool isCorrect, bool wasJokerUsed) {
   const User* user = GetUser();
   if (!user || !CurrentMiniGameContent() || !CurrentMiniGameInfo()) return;
-  Fire(calls::NextTurn(ApiUrl, user->sessionId, CurrentMiniGameContent()->id, CurrentMiniGameInfo()->Database,
+  Fire(calls::NextTurn(ApiUrl(), user->sessionId, CurrentMiniGameContent()->id, CurrentMiniGameInfo()->Database,
                        isCorrect, wasJokerUsed));
 }
 
 void GameManager::TrackSocialShare(const std::string& variant) {
-  if (const User* user = GetUser()) Fire(calls::SocialShareClicked(ApiUrl, user->sessionId, variant));
+  if (const User* user = GetUser()) Fire(calls::SocialShareClicked(ApiUrl(), user->sessionId, variant));
 }
 
 void GameManager::SubscribeFromPromo(const std::string& emailAddress) {
-  if (const User* user = GetUser()) Fire(calls::SubscribeFromPromo(ApiUrl, user->sessionId, emailAddress));
+  if (const User* user = GetUser()) Fire(calls::SubscribeFromPromo(ApiUrl(), user->sessionId, emailAddress));
 }
 
 void GameManager::SaveFeedback(int grade, std::optional<int> option, const std::string& comment) {
   if (const User* user = GetUser())
-    Fire(calls::SaveFeedback(ApiUrl, user->sessionId, config_.feedbackFeatureVersion, engine::DeviceInfo::AppVersion(),
+    Fire(calls::SaveFeedback(ApiUrl(), user->sessionId, config_.feedbackFeatureVersion, engine::DeviceInfo::AppVersion(),
                              static_cast<int>(Players().size()), grade, option, comment));
 }
 
-void GameManager::SaveBlockList(const std::string& database, const std::string& list) {
-  GameState::SaveBlockList(database, list);
-  if (const User* user = GetUser()) Fire(calls::SaveBlocklist(ApiUrl, user->sessionId, database, list));
+void GameManager::SendBlockList(const std::string& database, const std::string& list) {
+  if (const User* user = GetUser()) Fire(calls::SaveBlocklist(ApiUrl(), user->sessionId, database, list));
 }
 
 }  // namespace spl

@@ -18,12 +18,13 @@
 #include "app/app_config.h"
 #include "app/initial_scene.h"
 #include "app/scene_navigation.h"
-#include "app/singleton.h"
+#include "app/shared/singleton.h"
 #include "engine/ui/node.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "game/game_state.h"
 #include "online/server_calls.h"
+#include "online/server_session.h"
 #include "online/user.h"
 
 namespace spl {
@@ -38,7 +39,10 @@ class GameManager : public Singleton<GameManager>, public GameState {
 
   // --- run-time state of start-up ----------------------------------------
   double appStartTime = 0;  // unscaled seconds
-  std::string ApiUrl;       // from the API descriptor; empty until known
+  // The API base address from the descriptor; empty until known. Kept in
+  // the online layer's `ServerSession`, where the account calls read it.
+  const std::string& ApiUrl() const { return ServerSession::ApiUrl(); }
+  void SetApiUrl(std::string url) { ServerSession::SetApiUrl(std::move(url)); }
   bool IsOffline = false;   // chosen by the user; never reset during the run
   bool IsForwardsSwitch() const { return SceneNavigation::IsForwardsSwitch(); }
 
@@ -63,6 +67,9 @@ class GameManager : public Singleton<GameManager>, public GameState {
   engine::Signal<bool>& ConnectionErrorChanged() { return connectionErrorChanged_; }
   void OnRetryClick();
   void OnOfflineClick();
+  // Development (--scene NAME): start-up opens this screen instead of the
+  // one it would choose, once.
+  std::string firstSceneOverride;
   // What start-up chose (for the screens that care, e.g. the dashboard's pop-up).
   const std::optional<InitialSceneChoice>& InitialChoice() const { return initialChoice_; }
 
@@ -116,30 +123,22 @@ class GameManager : public Singleton<GameManager>, public GameState {
   void TrackSocialShare(const std::string& variant);
   void SubscribeFromPromo(const std::string& emailAddress);
   void SaveFeedback(int grade, std::optional<int> option, const std::string& comment);
-  // Stores the list under `database` and, with a user, sends it.
-  void SaveBlockList(const std::string& database, const std::string& list) override;
   double GameStartTime() const { return gameStartTime_; }
 
-  static ClientInfo Client();
+  static ClientInfo Client() { return ServerSession::Client(); }
 
-  // Connections to the managers that live beside this one in the base
-  // scene (set up where the base scene is built).
+  // --- what happened (the base scene connects the managers beside this one)
+  engine::Signal<> NewGameBegins;        // StartGame: its first screen loads (not when bundles must be downloaded)
+  engine::Signal<> Quitting;             // Quit began: the screens are about to unload
+  engine::Signal<> QuitScreensUnloaded;  // Quit unloaded the screens; the dashboard loads next
+  engine::Signal<> FeedbackSkipped;      // the game's end goes to the credits: no feedback to give
+
+  // What this manager asks of the managers beside it (set where the base
+  // scene is built; each may stay empty).
   // Whether the bundle registry holds every bundle of a content set.
   std::function<bool(const std::vector<std::string>&)> hasAssetBundles;
-  // The main music loop (a new game starts).
-  std::function<void()> onPlayMainLoop;
-  // A mini-game becomes current: new music loops (AudioManager::PickGameLoops).
-  std::function<void()> onPickGameLoops;
-  // A game's schedule is built: the result clips explain again (AudioManager::Init).
-  std::function<void()> onInitAudio;
-  // Quit: fade the music out; later reset the shared interface.
-  std::function<void()> onQuit;
-  std::function<void()> onQuitReset;
   // Hides the score displays of the shared interface; what to wait for.
   std::function<WaitFor()> hideScoreDisplays;
-  // Hides the in-game controls of the shared interface (on the way to the
-  // credits when there is no feedback to give).
-  std::function<void()> hideGameControls;
 
   // The feedback screen's flags, from the server's answer.
   struct FeedbackState {
@@ -147,18 +146,11 @@ class GameManager : public Singleton<GameManager>, public GameState {
     bool isFeatureSet = false;
   } feedbackState;
 
- protected:
-  void OnTrackGameStart() override { TrackGameStart(); }
-  void OnPickGameLoops() override {
-    if (onPickGameLoops) onPickGameLoops();
-  }
-  void OnInitAudio() override {
-    if (onInitAudio) onInitAudio();
-  }
-
  private:
   void ShowConnectionError(bool shown);
   void Fire(std::string url);  // a tracking call: sent and forgotten
+  // With a user, sends a block list the game saved.
+  void SendBlockList(const std::string& database, const std::string& list);
 
   AppConfig config_;
   engine::TaskRunner tasks_;
@@ -168,6 +160,9 @@ class GameManager : public Singleton<GameManager>, public GameState {
   std::string startGameError_;
   std::optional<Notice> pendingNotice_;
   double gameStartTime_ = 0;
+  // The game's own signals, heard for the server (members of this class, so
+  // they disconnect before the signals of the base go).
+  engine::Connection blockListSent_, gameStartTracked_;
 };
 
 }  // namespace spl

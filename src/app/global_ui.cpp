@@ -1,6 +1,6 @@
 #include "app/global_ui.h"
 
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/anim/tweens.h"
 #include "engine/render/shapes.h"
 #include "engine/ui/controls.h"

@@ -10,7 +10,7 @@
 #pragma once
 #include <functional>
 
-#include "app/singleton.h"
+#include "app/shared/singleton.h"
 #include "audio/button_click_sound_trigger.h"
 #include "engine/assets/asset_reference.h"
 #include "engine/anim/tween.h"

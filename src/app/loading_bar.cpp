@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/core/time.h"
 
 namespace spl {

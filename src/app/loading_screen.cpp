@@ -1,7 +1,7 @@
 #include "app/loading_screen.h"
 
 #include "app/game_manager.h"
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/anim/tweens.h"
 #include "engine/render/shapes.h"
 #include "engine/ui/ui.h"
@@ -32,7 +32,8 @@ ui::Ref<Button> AddButton(Node& panel, const std::string& name, ui::Key label, u
 }  // namespace
 
 LoadingScreen::LoadingScreen(Canvas& canvas) {
-  ui::Background(canvas);
+  // No background of its own: the base scene's paper lies under every screen,
+  // so the first screen appears as the logo and the bar go.
 
   Node& logo = ui::Group(canvas, "Logo").At(ui::Anchor::Center, {0, 280}).Size(960, 420);
   auto badge = ui::Box(logo, "Badge", Theme::Default().accent)
@@ -55,6 +56,7 @@ LoadingScreen::LoadingScreen(Canvas& canvas) {
                      .At(ui::Anchor::Center, {0, -40})
                      .Size(600, 18)
                      .Clip();
+  track_ = &track;
   Image& bar = ui::Box(track, "LoadingBar", Theme::Default().secondary).Fill();
   loadingBar_ = std::make_unique<LoadingBar>(bar);
 
@@ -101,6 +103,7 @@ Sequence LoadingScreen::Hide(bool hideLogo) {
   s.Insert(0, Fades::HideGraphic(*text_));
   if (hideLogo) s.Insert(0.55, Fades::Hide(*logo_));
   s.Insert(0.55, loadingBar_->Hide());
+  s.Insert(0.55, Fades::Hide(*track_));
   return s;
 }
 

@@ -58,6 +58,7 @@ class LoadingScreen {
  private:
   engine::Node* logo_ = nullptr;
   engine::Text* text_ = nullptr;
+  engine::Node* track_ = nullptr;
   std::unique_ptr<LoadingBar> loadingBar_;
   engine::Node* error_ = nullptr;
   engine::Node* connectionError_ = nullptr;

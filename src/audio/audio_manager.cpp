@@ -1,6 +1,6 @@
 #include "audio/audio_manager.h"
 
-#include "app/utility.h"
+#include "app/shared/utility.h"
 #include "engine/audio/decibel.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

@@ -62,7 +62,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/singleton.h"
+#include "app/shared/singleton.h"
 #include "audio/audio_manager_config.h"
 #include "engine/anim/tweens.h"
 #include "engine/assets/asset_reference.h"

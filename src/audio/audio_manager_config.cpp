@@ -1,6 +1,6 @@
 #include "audio/audio_manager_config.h"
 
-#include "app/config_reader.h"
+#include "app/shared/config_reader.h"
 #include "audio/clip_config.h"
 
 namespace spl {

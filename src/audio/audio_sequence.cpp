@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/audio_fades.h"
+#include "app/shared/audio_fades.h"
 #include "audio/audio_manager.h"
 #include "content/asset_bundle_manager.h"
 #include "engine/audio/audio_engine.h"

@@ -71,7 +71,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_audio_source.h"
+#include "app/shared/scene_audio_source.h"
 #include "engine/anim/tweens.h"
 #include "engine/assets/asset_reference.h"
 #include "engine/audio/clip.h"

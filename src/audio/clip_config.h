@@ -26,7 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config_reader.h"
+#include "app/shared/config_reader.h"
 #include "audio/asset_reference_collection.h"
 #include "audio/daytime_audio_clip_collection.h"
 #include "audio/extra_question_moderation.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/utility.h"
+#include "app/shared/utility.h"
 #include "audio/asset_reference_collection.h"
 #include "audio/extra_question_moderation.h"
 #include "engine/assets/asset_reference.h"

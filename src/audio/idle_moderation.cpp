@@ -1,7 +1,7 @@
 #include "audio/idle_moderation.h"
 
-#include "app/utility.h"
-#include "app/wait_for_seconds_idle.h"
+#include "app/shared/utility.h"
+#include "app/shared/wait_for_seconds_idle.h"
 
 namespace spl {
 

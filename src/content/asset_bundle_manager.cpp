@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/content_database.h"
-#include "app/custom_player_prefs.h"
+#include "app/shared/content_database.h"
+#include "app/shared/custom_player_prefs.h"
 #include "content/asset_bundle_manifest_loader.h"
 #include "engine/bundle/bundle_trace.h"
 #include "engine/core/log.h"

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "app/singleton.h"
+#include "app/shared/singleton.h"
 #include "engine/bundle/bundle.h"
 #include "engine/bundle/bundle_cache.h"
 #include "engine/bundle/manifest.h"

@@ -22,7 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/singleton.h"
+#include "app/shared/singleton.h"
 #include "engine/bundle/bundle.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"

@@ -1,6 +1,6 @@
 #include "content/localized_text.h"
 
-#include "app/utility.h"
+#include "app/shared/utility.h"
 #include "content/localization_manager.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"

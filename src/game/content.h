@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/content_row.h"
+#include "app/shared/content_row.h"
 
 namespace spl {
 

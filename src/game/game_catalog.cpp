@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config_reader.h"
+#include "app/shared/config_reader.h"
 #include "engine/storage/file_io.h"
 
 namespace spl {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/utility.h"
+#include "app/shared/utility.h"
 #include "engine/core/trace.h"
 #include "game/block_list_store.h"
 
@@ -13,7 +13,7 @@ nlohmann::json PlayerRef(const PlayerPtr& p) { return p ? nlohmann::json(p->Id) 
 
 void GameState::SetPlayers(std::vector<PlayerPtr> players) {
   players_ = std::move(players);
-  OnPlayersChanged();
+  PlayersChanged.Emit();
 }
 
 int GameState::Phase() const { return (miniGameNumber_ - 1) / Catalog().miniGameCountPerPhase + 1; }
@@ -31,12 +31,13 @@ void GameState::SetMiniGameNumber(int n) {
         Utility::AddCommaSeperated(BlockListStore::Get(miniGameInfo_->Database), miniGameContent_->id);
     SaveBlockList(miniGameInfo_->Database, list);
   }
-  OnPickGameLoops();
+  MiniGameBecameCurrent.Emit();
 }
 
 void GameState::SaveBlockList(const std::string& database, const std::string& list) {
   BlockListStore::Set(database, list);
   engine::Trace::Emit("blocklist", {{"db", database}, {"list", list}});
+  BlockListSaved.Emit(database, list);
 }
 
 void GameState::SetActivePlayer(PlayerPtr player) {
@@ -64,8 +65,8 @@ bool GameState::StartGame(std::string* error) {
   InitMiniGames();
   if (!InitMiniGameContents(error)) return false;
   SetMiniGameNumber(1);
-  OnCardEventAvailable();
-  OnInitAudio();
+  CardEventBecameAvailable.Emit();
+  ScheduleBuilt.Emit();
   for (auto& p : players_) {
     const int old = p->Score;
     p->Score = Catalog().startingScore;
@@ -79,7 +80,7 @@ bool GameState::StartGame(std::string* error) {
   engine::Trace::Emit("game.start", {{"tutorial", IsTutorialEnabled}, {"expansion", SelectedExpansion.id},
                                      {"players", players}});
   engine::Trace::Emit("schedule", {{"kinds", kinds}});
-  if (!IsTutorialEnabled) OnTrackGameStart();
+  GameStarted.Emit();
   return true;
 }
 

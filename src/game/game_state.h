@@ -2,10 +2,10 @@
 // scores, the substitute player and the extra marker, and the rules that
 // decide which scene comes next.
 //
-// `GameManager` is a `GameState`; what the rules need from the rest of the
-// app (scene switches, music, the server, the bundle registry) it supplies
-// by overriding the hooks at the bottom. The state lives from one
-// `StartGame()` to the next.
+// `GameManager` is a `GameState`. The rules know nothing of music, the
+// server or screens: they raise the signals at the bottom when something
+// happened in the game, and the layers above connect to them by name. The
+// state lives from one `StartGame()` to the next.
 #pragma once
 #include <memory>
 #include <optional>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/local_time.h"
+#include "engine/core/signal.h"
 #include "engine/device/device_screen.h"
 #include "game/content.h"
 #include "game/expansion.h"
@@ -102,15 +103,17 @@ class GameState {
   // The tutorial ends: its players carry over into a real game.
   void FinishTutorialState();
 
- protected:
-  // Hooks into the rest of the app; the defaults do nothing.
-  virtual void OnPlayersChanged() {}
-  virtual void OnPickGameLoops() {}
-  virtual void OnInitAudio() {}
-  virtual void OnTrackGameStart() {}
-  virtual void OnCardEventAvailable() {}
-  // Writes the block list of `database` (and sends it to the server).
-  virtual void SaveBlockList(const std::string& database, const std::string& list);
+  // Writes the block list of `database` and raises `BlockListSaved`.
+  void SaveBlockList(const std::string& database, const std::string& list);
+
+  // --- what happened in the game (listeners are called in order) ---------
+  engine::Signal<> PlayersChanged;            // SetPlayers stored a new list
+  engine::Signal<> MiniGameBecameCurrent;     // SetMiniGameNumber ran (after the block list was saved)
+  engine::Signal<> CardEventBecameAvailable;  // a new game: the card event may be drawn again
+  engine::Signal<> ScheduleBuilt;             // StartGame chose the mini-games and their questions
+  engine::Signal<> GameStarted;               // StartGame is done, scores reset (tutorial too: see IsTutorialEnabled)
+  // A question's database got a new block list: (database, list).
+  engine::Signal<const std::string&, const std::string&> BlockListSaved;
 
  private:
   std::vector<PlayerPtr> players_;

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <unordered_set>
 
-#include "app/content_database.h"
-#include "app/utility.h"
+#include "app/shared/content_database.h"
+#include "app/shared/utility.h"
 #include "engine/core/random.h"
 #include "engine/core/local_time.h"
 #include "game/block_list_store.h"

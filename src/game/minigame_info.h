@@ -14,7 +14,7 @@
 //   1. preference + unused category   2. preference
 //   3. unused category                4. anything valid
 // The columns that decide are read once per database file and kept while
-// the file stays the same (app/content_database.h).
+// the file stays the same (app/shared/content_database.h).
 #pragma once
 #include <memory>
 #include <string>
@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "app/content_row.h"
+#include "app/shared/content_row.h"
 #include "game/content.h"
 #include "game/expansion.h"
 

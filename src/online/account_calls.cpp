@@ -1,9 +1,9 @@
 #include "online/account_calls.h"
 
-#include "app/custom_player_prefs.h"
-#include "app/game_manager.h"
+#include "app/shared/custom_player_prefs.h"
 #include "online/reply_members.h"
 #include "online/server_calls.h"
+#include "online/server_session.h"
 #include "online/user_session.h"
 #include "online/web_request.h"
 
@@ -12,10 +12,10 @@ namespace {
 
 constexpr int kMissing = WebRequest::MISSING_ERROR_CODE;
 
-// The server's base address, or null when there is no GameManager.
+// The server's base address, or null while none is known.
 const std::string* ApiUrl() {
-  GameManager* manager = GameManager::Instance();
-  return manager ? &manager->ApiUrl : nullptr;
+  const std::string& url = ServerSession::ApiUrl();
+  return url.empty() ? nullptr : &url;
 }
 
 const nlohmann::json& Child(const WebRequest& request, const char* name) {
@@ -30,11 +30,11 @@ engine::Task<int> Login(std::string emailAddress, std::string password) {
   const std::string* api = ApiUrl();
   if (!api) co_return kMissing;
   WebRequest request;
-  co_await request.Get(calls::Login(*api, GameManager::Client(), emailAddress, password), false);
+  co_await request.Get(calls::Login(*api, ServerSession::Client(), emailAddress, password), false);
   const int code = request.GetChildErrorCode("login");
-  GameManager* manager = GameManager::Instance();  // a restart may have ended it meanwhile
-  if (code == 0 && manager) {
-    const User* user = manager->ParseUser(*request.Result(), false);
+  // A restart may have ended the session meanwhile (the address is gone).
+  if (code == 0 && ApiUrl()) {
+    const User* user = UserSession::SetFromReply(*request.Result(), false);
     if (user->type == User::Type::Promo) CustomPlayerPrefs::SaveLoginCredentials("", "");
     else CustomPlayerPrefs::SaveLoginCredentials(emailAddress, password);
   }
@@ -45,11 +45,10 @@ engine::Task<int> CreateAccount(std::string emailAddress) {
   const std::string* api = ApiUrl();
   if (!api) co_return kMissing;
   WebRequest request;
-  co_await request.Get(calls::CreateAccount(*api, GameManager::Client(), emailAddress), false);
+  co_await request.Get(calls::CreateAccount(*api, ServerSession::Client(), emailAddress), false);
   const int code = request.GetChildErrorCode("login");
-  GameManager* manager = GameManager::Instance();
-  if (code == 0 && manager) {
-    manager->ParseUser(*request.Result(), true);
+  if (code == 0 && ApiUrl()) {
+    UserSession::SetFromReply(*request.Result(), true);
     CustomPlayerPrefs::SaveLoginCredentials(emailAddress, ReplyText(Child(request, "login"), "createdPassword"));
   }
   co_return code;

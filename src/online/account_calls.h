@@ -15,8 +15,8 @@
 // The calls that need a session (resend, change e-mail, change password,
 // update profile) send nothing and answer the marker when nobody is logged
 // in; they ask for a restart when the server says the session expired. The
-// server's address comes from `GameManager` (`ApiUrl`); without a
-// GameManager every call answers the marker at once.
+// server's address comes from `ServerSession::ApiUrl` (set by
+// `GameManager`); while none is known every call answers the marker at once.
 #pragma once
 #include <string>
 

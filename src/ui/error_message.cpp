@@ -1,6 +1,6 @@
 #include "ui/error_message.h"
 
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/ui/ui.h"
 
 namespace spl {

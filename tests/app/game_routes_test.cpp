@@ -56,7 +56,7 @@ TEST_F(GameRoutes, StartGameGoesToTheDownloadWhenBundlesAreMissing) {
       return c.bundlesPresent;
     };
     int music = 0;
-    manager->onPlayMainLoop = [&] { ++music; };
+    engine::Connection mainLoop(manager->NewGameBegins, [&] { ++music; });
     const Expansion& welt = GameCatalog::Current().expansions.back();
     manager->StartGame(false, welt, c.skipSplash, nullptr);
     Frames(5);
@@ -109,8 +109,8 @@ TEST_F(GameRoutes, QuitReturnsToTheDashboardAndCancelsWhatRan) {
   manager->SwitchActiveScene(scenes::GameSplash, true, [&] { return hidden; });
   Frames(3);
   int quitSteps = 0;
-  manager->onQuit = [&] { ++quitSteps; };
-  manager->onQuitReset = [&] { ++quitSteps; };
+  engine::Connection quitting(manager->Quitting, [&] { ++quitSteps; });
+  engine::Connection unloaded(manager->QuitScreensUnloaded, [&] { ++quitSteps; });
   manager->Quit(nullptr);
   hidden = true;
   Frames(10);

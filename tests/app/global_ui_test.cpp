@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 #include "engine/testing/driver.h"
 
 using namespace spl;

@@ -2,7 +2,7 @@
 // launch login: every way to the first screen.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "app/game_manager.h"
 #include "app/scene_names.h"
 #include "engine/net/net_test_support.h"
@@ -78,7 +78,7 @@ class Startup : public ::testing::Test {
 
 TEST_F(Startup, FreshInstallShowsTheTerms) {
   EXPECT_EQ(Run(manager->LaunchSequence()), "Terms");
-  EXPECT_FALSE(manager->ApiUrl.empty());
+  EXPECT_FALSE(manager->ApiUrl().empty());
 }
 
 TEST_F(Startup, NoCredentialsLeadToAccountManagementWithoutALoginCall) {
@@ -138,7 +138,7 @@ TEST_F(Startup, FailedDescriptorOffersRetryAndOffline) {
   manager->OnOfflineClick();
   EXPECT_EQ(Run(engine::Task<>()), "TutorialSelection");
   EXPECT_TRUE(manager->IsOffline);
-  EXPECT_TRUE(manager->ApiUrl.empty());
+  EXPECT_TRUE(manager->ApiUrl().empty());
 }
 
 TEST_F(Startup, AnUnsupportedVersionLeadsToTheUpdateScreen) {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/config_reader.h"
+#include "app/shared/config_reader.h"
 #include "audio/audio_manager_config.h"
 #include "audio/clip_config.h"
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/config_reader.h"
+#include "app/shared/config_reader.h"
 #include "audio/clip_config.h"
 #include "engine/assets/asset_catalog.h"
 #include "engine/audio/clip.h"

@@ -6,13 +6,13 @@
 
 using namespace spl;
 
-// The base scene connects the game's hooks to the audio manager: every
+// The base scene connects the game's signals to the audio manager: every
 // mini-game that becomes current gets new loops.
 TEST(GameHooks, EveryNewMiniGamePicksNewLoops) {
   engine::AudioEngine audio({.mode = engine::AudioMode::Pumped});
   GameManager game{AppConfig{}};
   AudioManager music(audio, game, audiotest::ShippedConfig());
-  game.onPickGameLoops = [&] { music.PickGameLoops(); };
+  engine::Connection loops(game.MiniGameBecameCurrent, [&] { music.PickGameLoops(); });
   std::string previousPre, previousIn;
   for (int n = 1; n <= 6; ++n) {
     game.SetMiniGameNumber(n);

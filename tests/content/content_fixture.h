@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "content/asset_bundle_manager.h"
 #include "content/content_server.h"
 #include "content/frames.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_config.h"
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/online_test.h"
 #include "online/account_calls.h"
 #include "online/server_calls.h"
@@ -43,7 +43,7 @@ TEST_F(Accounts, CreateAccountHandsOutTheGeneratedPasswordOnce) {
 
   // A login with it works, and its reply does not repeat it.
   WebRequest login;
-  app->Await(login.Get(calls::Login(app->manager->ApiUrl, GameManager::Client(), email, password), false));
+  app->Await(login.Get(calls::Login(app->manager->ApiUrl(), GameManager::Client(), email, password), false));
   ASSERT_EQ(login.GetChildErrorCode("login"), 0);
   EXPECT_FALSE((*login.Result())["login"].contains("createdPassword"));
 

@@ -28,10 +28,11 @@ AppHarness::AppHarness(const std::filesystem::path& folderIn, const std::string&
   config.minLoadingTime = 0;
   config.webRequestTimeout = 5;
   manager = std::make_unique<spl::GameManager>(config);
-  manager->hideGameControls = [this] { ++gameControlsHidden; };
+  feedbackSkipped_ = engine::Connection(manager->FeedbackSkipped, [this] { ++gameControlsHidden; });
 }
 
 AppHarness::~AppHarness() {
+  feedbackSkipped_.Reset();
   manager.reset();  // cancels whatever still runs
   // Kept-alive connections would hold the server's workers until their time-out.
   engine::Http::Shutdown();

@@ -63,7 +63,10 @@ class AppHarness {
 
   std::filesystem::path folder;
   std::unique_ptr<spl::GameManager> manager;
-  int gameControlsHidden = 0;
+  int gameControlsHidden = 0;  // times the game's end skipped the feedback screen
+
+ private:
+  engine::Connection feedbackSkipped_;
 };
 
 }  // namespace e2e

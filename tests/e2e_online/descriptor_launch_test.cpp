@@ -2,7 +2,7 @@
 // the silent login with stored credentials.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/online_test.h"
 #include "engine/device/device_info.h"
 #include "online/account_calls.h"
@@ -41,7 +41,7 @@ TEST_F(Startup, AnUnsupportedVersionGoesToTheUpdateScreenWithoutALogin) {
   CustomPlayerPrefs::SetHasAgreedToTerms(true);
   const std::size_t before = ApiCallsSeen();
   EXPECT_EQ(Relaunch(), "AppUpdate");
-  EXPECT_TRUE(app->manager->ApiUrl.empty());
+  EXPECT_TRUE(app->manager->ApiUrl().empty());
   EXPECT_EQ(app->user(), nullptr);
   EXPECT_EQ(ApiCallsSeen(), before);  // no Launch call
 }

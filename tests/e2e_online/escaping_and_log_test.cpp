@@ -2,7 +2,7 @@
 // server decodes them, and no password or session id in any log line.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/online_test.h"
 #include "online/account_calls.h"
 #include "online/query_escape.h"
@@ -86,7 +86,7 @@ TEST_F(Wire, NoPasswordOrSessionIdReachesALog) {
 
 TEST_F(Wire, APutLogsItsBodyMaskedAndARefusalGivesNoResult) {
   WebRequest put;
-  app->Await(put.Put(app->manager->ApiUrl + "/SaveFeedback.php?sid=abc",
+  app->Await(put.Put(app->manager->ApiUrl() + "/SaveFeedback.php?sid=abc",
                      R"({"password":"geheim","password_new":"neu","grade":3})", false));
   EXPECT_EQ(put.Result(), nullptr);  // the calls take GET only: 405
   EXPECT_EQ(put.BaseErrorCode(), WebRequest::MISSING_ERROR_CODE);

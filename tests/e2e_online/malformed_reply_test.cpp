@@ -3,7 +3,7 @@
 // wrong type. None may log anybody in, restart the app or crash it.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/app_harness.h"
 #include "engine/net/net_test_support.h"
 #include "engine/scene/scene_manager.h"
@@ -27,7 +27,7 @@ class MalformedReplies : public ::testing::Test {
     });
     ASSERT_TRUE(server.Start());
     app = std::make_unique<AppHarness>(dir.path(), server.Url("/api.json"));
-    app->manager->ApiUrl = server.Url("/api");
+    app->manager->SetApiUrl(server.Url("/api"));
   }
   void TearDown() override { app.reset(); }
 
@@ -82,13 +82,13 @@ TEST_F(MalformedReplies, MembersOfTheWrongTypeReadAsAbsent) {
   };
   for (const Case& c : cases) {
     body = c.descriptor;
-    app->manager->ApiUrl.clear();
+    app->manager->SetApiUrl({});
     EXPECT_EQ(app->Launch(), c.scene) << c.descriptor;
-    EXPECT_EQ(app->manager->ApiUrl, "") << c.descriptor;
+    EXPECT_EQ(app->manager->ApiUrl(), "") << c.descriptor;
   }
 
   // Feedback flags that are not booleans count as not set.
-  app->manager->ApiUrl = server.Url("/api");
+  app->manager->SetApiUrl(server.Url("/api"));
   auto user = std::make_unique<User>();
   user->sessionId = "s1";
   UserSession::Set(std::move(user));

@@ -1,7 +1,7 @@
 #include "e2e_online/online_test.h"
 
-#include "app/custom_player_prefs.h"
-#include "app/utility.h"
+#include "app/shared/custom_player_prefs.h"
+#include "app/shared/utility.h"
 #include "game/game_catalog.h"
 #include "support/question_db.h"
 #include "engine/net/http.h"
@@ -14,7 +14,7 @@ void OnlineTest::SetUp() {
   if (HasFatalFailure()) return;
   app = std::make_unique<AppHarness>(folder_.Path(), server_->BaseUrl() + "/api.json");
   ASSERT_EQ(app->Launch(), "Terms");  // a fresh install: no credentials, terms not yet accepted
-  ASSERT_EQ(app->manager->ApiUrl, server_->BaseUrl() + "/api");
+  ASSERT_EQ(app->manager->ApiUrl(), server_->BaseUrl() + "/api");
 }
 
 void OnlineTest::TearDown() {

@@ -59,7 +59,7 @@ TEST_F(SessionExpiry, AnAnswerClearsTheSessionIdAndLaterCallsSendItEmpty) {
   EXPECT_EQ(app->user()->sessionId, "");
 
   Relay relay(server_->Port());
-  app->manager->ApiUrl = relay.BaseUrl() + "/api";
+  app->manager->SetApiUrl(relay.BaseUrl() + "/api");
   app->manager->TrackGameEnd();
   app->Settle();
   EXPECT_EQ(relay.Targets(), std::vector<std::string>{"/api/FinishGame.php?sid="});

@@ -2,7 +2,7 @@
 // a game makes them; block lists across devices; feedback state.
 #include <gtest/gtest.h>
 
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 #include "e2e_online/online_test.h"
 #include "engine/device/device_info.h"
 #include "engine/net/http.h"

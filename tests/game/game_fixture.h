@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/utility.h"
+#include "app/shared/utility.h"
 #include "engine/core/local_time.h"
 #include "engine/storage/preferences.h"
 #include "game/block_list_store.h"

@@ -17,7 +17,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const char* envi
   app.add_option("--trace", o.trace, "Write the trace (one JSON object per line) to FILE")->type_name("FILE");
   app.add_option("--data-dir", o.dataDir, "The packaged read-only data folder")->type_name("DIR");
   app.add_option("--cache-dir", o.cacheDir, "The cache folder (content bundles)")->type_name("DIR");
-  app.add_option("--scene", o.scene, "Start in the scene NAME")->type_name("NAME");
+  app.add_option("--scene", o.scene, "Open the screen NAME after start-up (development; WidgetSample: the toolkit sample alone)")->type_name("NAME");
   app.add_option("--seconds", o.seconds, "Stop after S seconds of the frame clock (0: until closed)")
       ->check(CLI::NonNegativeNumber)
       ->type_name("S");

@@ -1,4 +1,4 @@
-#include "app/custom_player_prefs.h"
+#include "app/shared/custom_player_prefs.h"
 
 #include <string>
 

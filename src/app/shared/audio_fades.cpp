@@ -1,4 +1,4 @@
-#include "app/audio_fades.h"
+#include "app/shared/audio_fades.h"
 
 namespace spl {
 

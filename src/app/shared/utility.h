@@ -6,21 +6,21 @@
 // place where question databases are queried.
 //
 // The show / hide / fade animations of interface elements live in
-// `app/ui_fades.h`.
+// `app/shared/ui_fades.h`.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
-#include "app/content_row.h"
-#include "app/sql_condition.h"
+#include "app/shared/content_row.h"
+#include "app/shared/sql_condition.h"
 #include "engine/core/random.h"
-#include "game/player.h"
 
 namespace spl {
 
@@ -46,19 +46,28 @@ class Utility {
     return seq[static_cast<std::size_t>(WrapIndex(index, static_cast<int>(std::size(seq))))];
   }
 
-  // The element at position player.Id.
-  template <typename Seq>
-  static const auto& ElementForPlayers(const Seq& seq, const Player& player) {
+  // The element at position player.Id. Any player type with an `Id` will
+  // do: these helpers sit below the game model.
+  template <typename Seq, typename P>
+    requires requires(const P& p) { p.Id; }
+  static const auto& ElementForPlayers(const Seq& seq, const P& player) {
     return seq[static_cast<std::size_t>(player.Id)];
   }
 
   // The element at the combination rank of the players' ids: one entry per
   // possible set of that many players, numbered without gaps.
-  template <typename Seq>
-  static const auto& ElementForPlayers(const Seq& seq, const std::vector<PlayerPtr>& players) {
+  template <typename Seq, typename P>
+  static const auto& ElementForPlayers(const Seq& seq, const std::vector<std::shared_ptr<P>>& players) {
     return seq[static_cast<std::size_t>(PlayerSetIndex(players))];
   }
-  static std::int64_t PlayerSetIndex(const std::vector<PlayerPtr>& players);
+  template <typename P>
+  static std::int64_t PlayerSetIndex(const std::vector<std::shared_ptr<P>>& players) {
+    std::vector<int> ids;
+    for (const auto& p : players) ids.push_back(p->Id);
+    return IdSetIndex(std::move(ids));
+  }
+  // The combination rank of a set of ids (in any order).
+  static std::int64_t IdSetIndex(std::vector<int> ids);
 
   template <typename T>
   static std::vector<T> ToEnumerable(const T& item) {

@@ -1,4 +1,4 @@
-#include "app/content_database.h"
+#include "app/shared/content_database.h"
 
 #include <sys/stat.h>
 

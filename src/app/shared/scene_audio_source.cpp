@@ -1,4 +1,4 @@
-#include "app/scene_audio_source.h"
+#include "app/shared/scene_audio_source.h"
 
 #include "engine/anim/tweens.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/content_row.h"
-#include "app/sql_condition.h"
+#include "app/shared/content_row.h"
+#include "app/shared/sql_condition.h"
 
 namespace spl {
 

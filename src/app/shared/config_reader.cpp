@@ -1,4 +1,4 @@
-#include "app/config_reader.h"
+#include "app/shared/config_reader.h"
 
 
 namespace spl {

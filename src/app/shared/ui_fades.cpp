@@ -1,4 +1,4 @@
-#include "app/ui_fades.h"
+#include "app/shared/ui_fades.h"
 
 #include "engine/anim/ease.h"
 #include "engine/ui/node_tweens.h"

@@ -1,4 +1,5 @@
-#include "app/utility.h"
+#include "app/shared/utility.h"
+#include "game/player.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/content_row.h"
+#include "app/shared/content_row.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
-#include "app/utility.h"
+#include "app/shared/utility.h"
 
-#include "app/content_database.h"
+#include "app/shared/content_database.h"
 #include "engine/text/german.h"
 
 #include <sqlite3.h>
@@ -13,9 +13,7 @@ std::string databaseFolder = ".";
 
 }  // namespace
 
-std::int64_t Utility::PlayerSetIndex(const std::vector<PlayerPtr>& players) {
-  std::vector<int> ids;
-  for (const auto& p : players) ids.push_back(p->Id);
+std::int64_t Utility::IdSetIndex(std::vector<int> ids) {
   std::sort(ids.begin(), ids.end());
   std::int64_t index = 0;
   for (std::size_t j = 0; j < ids.size(); ++j) index += BinomialCoefficient(ids[j], static_cast<std::int64_t>(j + 1));
