@@ -18,7 +18,7 @@
 #include "engine/runtime/widget_sample.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/storage/folders.h"
-#include "ui/screens.h"
+#include "screens.h"
 
 int main(int argc, char** argv) {
   using namespace engine;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string configFolder = (Folders::PackagedData() / "config").string();
-  if (!spl::RegisterMenuScreens(configFolder, &error)) {
+  if (!spl::RegisterScreens(configFolder, &error)) {
     std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
     return 2;
   }

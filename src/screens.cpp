@@ -1,0 +1,11 @@
+#include "screens.h"
+
+#include "ui/screens.h"
+
+namespace spl {
+
+bool RegisterScreens(const std::string& configFolder, std::string* error) {
+  return RegisterMenuScreens(configFolder, error);
+}
+
+}  // namespace spl
