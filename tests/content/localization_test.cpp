@@ -8,6 +8,8 @@
 #include "engine/bundle/bundle.h"
 #include "engine/bundle/bundle_writer.h"
 #include "content/frames.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui.h"
 
 using spl::LocalizationManager;
 using spl::LocalizedText;
@@ -102,6 +104,25 @@ TEST_F(LocalizationTest, LocalizedTextFollowsItsKeyAndArguments) {
   text.SetKey("Missing");
   EXPECT_EQ(shown, "");
   EXPECT_EQ(text.Text(), "");
+}
+
+TEST(LocalizedLabels, ShowTheFallbackUntilATableLoadsAndFollowEveryNewTable) {
+  engine::Text parent("Parent");
+  LocalizationManager manager{"countries", {}};  // installs the binding
+  engine::Text& headline = engine::ui::Label(parent, "Headline", engine::ui::Key("Title").Fallback("Vorab"));
+  engine::Text& greeting = engine::ui::Label(parent, "Greeting", engine::ui::Key("Hello", {"Anna"}).Upper());
+  EXPECT_EQ(headline.GetText(), "Vorab");
+  EXPECT_EQ(greeting.GetText(), "");  // no fallback given
+
+  manager.LoadTexts({{"texts.csv", "Title;Willkommen\nHello;Grüß dich, {0}!\n"}});
+  EXPECT_EQ(headline.GetText(), "Willkommen");
+  EXPECT_EQ(greeting.GetText(), "GRÜSS DICH, ANNA!");
+
+  spl::LocalizedTextOf(greeting)->SetArguments(std::vector<engine::FormatArg>{"Ben"});
+  EXPECT_EQ(greeting.GetText(), "GRÜSS DICH, BEN!");
+  manager.LoadTexts({{"texts.csv", "Title;Hallo\n"}});  // a fresh bundle: new wording, a key gone
+  EXPECT_EQ(headline.GetText(), "Hallo");
+  EXPECT_EQ(greeting.GetText(), "");
 }
 
 }  // namespace

@@ -82,18 +82,35 @@ void PlaceAt(Node& n, Anchor anchor, Vec2 offset) {
   n.SetAnchoredPosition(offset);
 }
 
+namespace {
+// Inside a layout group the group sizes its children: a size is then only
+// what the child asks for. Elsewhere it is the size, and a node stretched
+// along that axis stops stretching (its anchors meet in their middle).
+bool PlacedByGroup(const Node& n) {
+  return dynamic_cast<const LayoutGroup*>(n.Parent()) && !(n.LayoutOrNull() && n.LayoutOrNull()->ignoreLayout);
+}
+
+void SetAxisSize(Node& n, int axis, float size) {
+  Vec2 amin = n.AnchorMin(), amax = n.AnchorMax(), sd = n.SizeDelta();
+  float& lo = axis == 0 ? amin.x : amin.y;
+  float& hi = axis == 0 ? amax.x : amax.y;
+  if (lo != hi) lo = hi = (lo + hi) / 2;
+  (axis == 0 ? sd.x : sd.y) = size;
+  n.SetAnchors(amin, amax);
+  n.SetSizeDelta(sd);
+}
+}  // namespace
+
 void SetPreferredWidth(Node& n, float w) {
-  // A node stretched across its parent keeps stretching: the width is then
-  // what a layout group asks for.
-  if (n.AnchorMin().x == n.AnchorMax().x) n.SetSizeDelta({w, n.SizeDelta().y});
   n.Layout().preferredWidth = w;
   n.Layout().minWidth = w;
+  if (!PlacedByGroup(n)) SetAxisSize(n, 0, w);
 }
 
 void SetPreferredHeight(Node& n, float h) {
-  if (n.AnchorMin().y == n.AnchorMax().y) n.SetSizeDelta({n.SizeDelta().x, h});
   n.Layout().preferredHeight = h;
   n.Layout().minHeight = h;
+  if (!PlacedByGroup(n)) SetAxisSize(n, 1, h);
 }
 
 void ApplyTextStyle(engine::Text& t, TextStyle style, const Theme& theme) {

@@ -108,7 +108,9 @@ class Ref {
     node_->SetPivot({x, y});
     return *this;
   }
-  // The size (and, in a layout group, the preferred size).
+  // The size; in a layout group the size the node asks for (the group
+  // decides). Outside a group, a node stretched along an axis stops
+  // stretching there.
   Ref& Size(float w, float h) {
     SetWidth(*node_, w);
     SetHeight(*node_, h);
