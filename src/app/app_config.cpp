@@ -40,12 +40,8 @@ std::optional<AppConfig> AppConfig::Parse(const std::string& text, const std::st
 }
 
 std::optional<AppConfig> AppConfig::LoadFile(const std::string& path, std::string* error) {
-  auto text = engine::ReadWholeFile(path);
-  if (!text) {
-    if (error) *error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  return Parse(text.Value(), path, error);
+  auto text = ReadConfigText(path, error);
+  return text ? Parse(*text, path, error) : std::nullopt;
 }
 
 }  // namespace spl

@@ -3,6 +3,7 @@
 #include "engine/ui/ui.h"
 
 #include "app/content_startup.h"
+#include "app/shared/config_reader.h"
 #include "app/game_manager.h"
 #include "app/global_ui.h"
 #include "app/loading_screen.h"
@@ -34,13 +35,10 @@ std::optional<AppConfiguration> LoadConfiguration(const std::string& folder, std
   if (!game) return std::nullopt;
   // The kinds' voice introductions are listed with the other clips.
   const std::string audioFile = folder + "/audio.json";
-  auto audio = engine::ReadWholeFile(audioFile);
-  if (!audio) {
-    if (error) *error = audioFile + ": cannot be read";
-    return std::nullopt;
-  }
-  const nlohmann::json audioRoot = nlohmann::json::parse(audio.Value(), nullptr, false);
-  if (audioRoot.is_discarded() || !audioRoot.is_object() || !audioRoot.contains("MiniGames")) {
+  auto audio = ReadConfigFile(audioFile, error);
+  if (!audio) return std::nullopt;
+  const nlohmann::json& audioRoot = *audio;
+  if (!audioRoot.is_object() || !audioRoot.contains("MiniGames")) {
     if (error) *error = audioFile + ": MiniGames: is missing";
     return std::nullopt;
   }

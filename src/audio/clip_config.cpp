@@ -166,20 +166,6 @@ std::vector<ExtraQuestionModeration> ClipConfig::Moderations(const json& obj, co
   return out;
 }
 
-std::optional<nlohmann::json> ReadConfigFile(const std::string& path, std::string* error) {
-  auto text = engine::ReadWholeFile(path);
-  if (!text) {
-    if (error) *error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  nlohmann::json j = nlohmann::json::parse(text.Value(), nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = path + ": is not valid JSON";
-    return std::nullopt;
-  }
-  return j;
-}
-
 std::vector<std::string> AllClipAddresses(const nlohmann::json& root) {
   std::vector<std::string> out;
   std::set<std::string> seen;

@@ -79,9 +79,6 @@ class ClipConfig {
   std::string prefix_;
 };
 
-// Reads a whole configuration file as JSON. On failure: none, and `error`
-// holds "<path>: cannot be read" or "<path>: is not valid JSON".
-std::optional<nlohmann::json> ReadConfigFile(const std::string& path, std::string* error);
 
 // Every address in the file (texts beginning with "Voice/", "Music/" or
 // "Sfx/", wherever they stand), in file order, without repeats.

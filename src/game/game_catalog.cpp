@@ -152,12 +152,8 @@ std::optional<GameCatalog> GameCatalog::Parse(const std::string& text, const std
 }
 
 std::optional<GameCatalog> GameCatalog::LoadFile(const std::string& path, std::string* error) {
-  auto text = engine::ReadWholeFile(path);
-  if (!text) {
-    if (error) *error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  return Parse(text.Value(), path, error);
+  auto text = ReadConfigText(path, error);
+  return text ? Parse(*text, path, error) : std::nullopt;
 }
 
 bool GameCatalog::ReadModerations(const json& miniGames, const std::string& fileName, std::string* error) {

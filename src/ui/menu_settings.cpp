@@ -32,12 +32,8 @@ std::optional<MenuSettings> MenuSettings::Parse(const std::string& text, const s
 }
 
 std::optional<MenuSettings> MenuSettings::LoadFile(const std::string& path, std::string* error) {
-  auto text = engine::ReadWholeFile(path);
-  if (!text) {
-    if (error) *error = path + ": cannot be read";
-    return std::nullopt;
-  }
-  return Parse(text.Value(), path, error);
+  auto text = ReadConfigText(path, error);
+  return text ? Parse(*text, path, error) : std::nullopt;
 }
 
 const MenuSettings& MenuSettings::Current() { return Installed(); }

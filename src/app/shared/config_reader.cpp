@@ -1,7 +1,28 @@
 #include "app/shared/config_reader.h"
 
+#include "engine/storage/file_io.h"
 
 namespace spl {
+
+std::optional<std::string> ReadConfigText(const std::string& path, std::string* error) {
+  auto text = engine::ReadWholeFile(path);
+  if (!text) {
+    if (error) *error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  return std::move(text).Value();
+}
+
+std::optional<nlohmann::json> ReadConfigFile(const std::string& path, std::string* error) {
+  auto text = ReadConfigText(path, error);
+  if (!text) return std::nullopt;
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  if (j.is_discarded()) {
+    if (error) *error = path + ": is not valid JSON";
+    return std::nullopt;
+  }
+  return j;
+}
 
 bool ConfigReader::Fail(const std::string& field, const std::string& problem) {
   if (ok && error) *error = file + ": " + field + ": " + problem;

@@ -15,6 +15,11 @@
 
 namespace spl {
 
+// The text of a configuration file; "<path>: cannot be read" when it cannot.
+std::optional<std::string> ReadConfigText(const std::string& path, std::string* error);
+// The same parsed as JSON; "<path>: is not valid JSON" when it is not.
+std::optional<nlohmann::json> ReadConfigFile(const std::string& path, std::string* error);
+
 struct ConfigReader {
   using json = nlohmann::json;
   const std::string& file;
