@@ -2,7 +2,6 @@
 
 
 #include "app/shared/config_reader.h"
-#include "engine/storage/file_io.h"
 
 namespace spl {
 

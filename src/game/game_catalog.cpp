@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shared/config_reader.h"
-#include "engine/storage/file_io.h"
 
 namespace spl {
 namespace {

@@ -4,7 +4,6 @@
 
 #include "app/shared/config_reader.h"
 #include "engine/device/url_opener.h"
-#include "engine/storage/file_io.h"
 
 namespace spl {
 namespace {
