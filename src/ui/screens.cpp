@@ -4,6 +4,7 @@
 #include "engine/scene/scene_manager.h"
 #include "ui/app_update.h"
 #include "ui/menu_settings.h"
+#include "ui/player_pieces.h"
 
 namespace spl {
 
@@ -19,6 +20,7 @@ bool RegisterMenuScreens(const std::string& configFolder, std::string* error) {
   auto settings = MenuSettings::LoadFile(configFolder + "/menus.json", error);
   if (!settings) return false;
   MenuSettings::Install(std::move(*settings));
+  if (!PlayerLooks::LoadFile(configFolder + "/players.json", error)) return false;
   RegisterScreen<AppUpdate>(scenes::AppUpdate);
   return true;
 }

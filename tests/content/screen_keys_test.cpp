@@ -38,7 +38,7 @@ std::set<std::string> TableKeys() {
 TEST(ScreenKeys, EveryLiteralKeyOfTheScreensHasAText) {
   const std::set<std::string> keys = TableKeys();
   ASSERT_FALSE(keys.empty());
-  const std::regex literal(R"re(\bKey\(\s*"([^"]+)")re");
+  const std::regex literal(R"re(\bKey\(\s*"([^"]+)"\s*[,)])re");  // whole literal keys only
   std::size_t seen = 0;
   for (const auto& e : fs::recursive_directory_iterator(fs::path(SPL_SOURCE_DIR) / "src")) {
     if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;

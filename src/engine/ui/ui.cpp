@@ -113,6 +113,13 @@ void SetPreferredHeight(Node& n, float h) {
   if (!PlacedByGroup(n)) SetAxisSize(n, 1, h);
 }
 
+void SetGrow(Node& n, float weight) {
+  const auto* group = dynamic_cast<const LayoutGroup*>(n.Parent());
+  LayoutHints& h = n.Layout();
+  if (!group || group->Axis() == 0) h.flexibleWidth = weight;
+  if (!group || group->Axis() == 1) h.flexibleHeight = weight;
+}
+
 void ApplyTextStyle(engine::Text& t, TextStyle style, const Theme& theme) {
   const TextStyleSpec& s = theme.Style(style);
   t.SetFont(theme.font);

@@ -124,10 +124,11 @@ class Ref {
     SetHeight(*node_, h);
     return *this;
   }
-  // In a layout group: take a share of the space left along both axes.
+  // In a column or row: take a share of the space left along the group's
+  // axis (0: keep the preferred size); across it a growing child fills the
+  // group. Outside a group: both axes.
   Ref& Grow(float weight = 1) {
-    node_->Layout().flexibleWidth = weight;
-    node_->Layout().flexibleHeight = weight;
+    GrowAlongGroup(*node_, weight);
     return *this;
   }
   // A layout group leaves this node where it is put.
@@ -339,6 +340,7 @@ class Ref {
   static void SetHeight(Node& n, float h);
   static void ApplyStyle(engine::Text& t, TextStyle style);
   static void RoundImage(Image& image, float radius);
+  static void GrowAlongGroup(Node& n, float weight);
   T* node_;
 };
 
@@ -348,6 +350,7 @@ void SetPreferredWidth(Node& n, float w);
 void SetPreferredHeight(Node& n, float h);
 void ApplyTextStyle(engine::Text& t, TextStyle style, const Theme& theme = Theme::Default());
 void MakeRounded(Image& image, float radius);
+void SetGrow(Node& n, float weight);
 
 template <typename T>
 void Ref<T>::Place(Node& n, Anchor anchor, Vec2 offset) { PlaceAt(n, anchor, offset); }
@@ -359,6 +362,8 @@ template <typename T>
 void Ref<T>::ApplyStyle(engine::Text& t, TextStyle style) { ApplyTextStyle(t, style); }
 template <typename T>
 void Ref<T>::RoundImage(Image& image, float radius) { MakeRounded(image, radius); }
+template <typename T>
+void Ref<T>::GrowAlongGroup(Node& n, float weight) { SetGrow(n, weight); }
 
 // ============================================================================
 // 3. Layout
