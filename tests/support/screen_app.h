@@ -31,6 +31,7 @@
 #include "engine/storage/folders.h"
 #include "engine/storage/preferences.h"
 #include "engine/testing/driver.h"
+#include "engine/ui/canvas.h"
 #include "online/user_session.h"
 #include "screens.h"
 
@@ -108,6 +109,26 @@ class ScreenApp {
     return n && n->ActiveInHierarchy() && n->AlphaInHierarchy() > 0.5f;
   }
 
+  // The first active node named `name` on the canvas of `scene` (depth
+  // first, in drawing order), or null: for tests that care about what a
+  // player sees, not where a screen keeps it.
+  engine::Node* FindNamed(const std::string& scene, const std::string& name) const {
+    for (engine::Canvas* c : engine::Canvas::All())
+      if (c->Name() == scene)
+        if (engine::Node* n = FindIn(*c, name)) return n;
+    return nullptr;
+  }
+  bool TapNamed(const std::string& scene, const std::string& name) {
+    engine::Node* n = FindNamed(scene, name);
+    EXPECT_NE(n, nullptr) << scene << ": no active node named " << name;
+    return n && Tap(n->Path());
+  }
+  bool TypeNamed(const std::string& scene, const std::string& name, const std::string& text) {
+    engine::Node* n = FindNamed(scene, name);
+    EXPECT_NE(n, nullptr) << scene << ": no active node named " << name;
+    return n && Type(n->Path(), text);
+  }
+
   // Writes the screen to $SPL_SCREENS/<name>.png when SPL_SCREENS is set
   // (the contact sheet), else nowhere.
   void Screenshot(const std::string& name) {
@@ -119,6 +140,16 @@ class ScreenApp {
   }
 
  private:
+  static engine::Node* FindIn(engine::Node& n, const std::string& name) {
+    for (std::size_t i = 0; i < n.ChildCount(); ++i) {
+      engine::Node* c = n.Child(i);
+      if (!c->ActiveSelf()) continue;
+      if (c->Name() == name) return c;
+      if (engine::Node* found = FindIn(*c, name)) return found;
+    }
+    return nullptr;
+  }
+
   std::filesystem::path folder_;
   std::unique_ptr<engine::TestDriver> driver_;
 };
