@@ -8,7 +8,7 @@ packages=(
   # build
   build-essential cmake ninja-build pkg-config git
   # tests, benchmarks, fuzzing
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev wrk
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev wrk desktop-file-utils
   # engine libraries
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsndfile1-dev
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3

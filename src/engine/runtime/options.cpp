@@ -13,17 +13,17 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const char* envi
   app.add_flag("--headless", o.headless, "No window: draw into a 1080 x 1920 frame in memory");
   app.add_flag("--fast", o.fast, "Virtual clock (1/60 s per frame) without sleeping");
   std::uint64_t seed = 0;
-  CLI::Option* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator")->type_name("N");
-  app.add_option("--trace", o.trace, "Write the trace (one JSON object per line) to FILE")->type_name("FILE");
-  app.add_option("--data-dir", o.dataDir, "The packaged read-only data folder")->type_name("DIR");
-  app.add_option("--cache-dir", o.cacheDir, "The cache folder (content bundles)")->type_name("DIR");
-  app.add_option("--scene", o.scene, "Open the screen NAME after start-up (development; WidgetSample: the toolkit sample alone)")->type_name("NAME");
-  app.add_option("--seconds", o.seconds, "Stop after S seconds of the frame clock (0: until closed)")
+  CLI::Option* seedOption = app.add_option("--seed", seed, "Seed of the shared random generator (default: from the clock)")->type_name("N");
+  app.add_option("--trace", o.trace, "Write the trace (one JSON object per line) to FILE (also: SPIELLEITER_TRACE=FILE)")->type_name("FILE");
+  app.add_option("--data-dir", o.dataDir, "The private persistent folder: preferences, copied question databases (default $XDG_DATA_HOME/spielleiter; also: SPIELLEITER_DATA_DIR)")->type_name("DIR");
+  app.add_option("--cache-dir", o.cacheDir, "The cache folder: the downloaded and seeded content bundles (default $XDG_CACHE_HOME/spielleiter; also: SPIELLEITER_CACHE_DIR)")->type_name("DIR");
+  app.add_option("--scene", o.scene, "Open the screen NAME after start-up instead of the one start-up chooses (development; WidgetSample: the toolkit sample alone)")->type_name("NAME");
+  app.add_option("--seconds", o.seconds, "Stop after S seconds (virtual with --fast, else real time; 0: until the app is closed)")
       ->check(CLI::NonNegativeNumber)
       ->type_name("S");
-  app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG to FILE")->type_name("FILE");
-  app.add_flag("--offline", o.offline, "Start without the server");
-  app.add_option("--server", o.server, "Base address of the game and content server")->type_name("BASE");
+  app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG to FILE when the run ends")->type_name("FILE");
+  app.add_flag("--offline", o.offline, "Start offline: no server calls, only the shipped and cached content");
+  app.add_option("--server", o.server, "Base address of the game and content server (BASE/api.json, BASE/content; default from config/app.json)")->type_name("BASE");
 
   // CLI11 reports parse errors as exceptions; they end here, as a result.
   try {

@@ -5,13 +5,16 @@
 //   --fast                 virtual clock (1/60 s per frame), no sleeping
 //   --seed N               seed of the shared random generator
 //   --trace FILE           write the trace (also: SPIELLEITER_TRACE=FILE)
-//   --data-dir DIR         the packaged read-only data folder
-//   --cache-dir DIR        the cache folder (content bundles)
-//   --scene NAME           start in this scene
+//   --data-dir DIR         the private persistent folder (preferences, question
+//                          databases); also SPIELLEITER_DATA_DIR=DIR
+//   --cache-dir DIR        the cache folder (content bundles); also
+//                          SPIELLEITER_CACHE_DIR=DIR
+//   --scene NAME           open this screen after start-up
 //   --seconds S            stop after S seconds (game clock); 0: run until closed
 //   --screenshot FILE      save the last frame as a PNG when the run ends
-//   --offline              start without the server
+//   --offline              start without the server (no server calls)
 //   --server BASE          base address of the game and content server
+//                          (BASE/api.json, BASE/content)
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -24,7 +27,7 @@ struct Options {
   bool fast = false;
   std::optional<std::uint64_t> seed;
   std::string trace;
-  std::string dataDir;
+  std::string dataDir;   // the private persistent folder, not the packaged data
   std::string cacheDir;
   std::string scene;
   double seconds = 0;

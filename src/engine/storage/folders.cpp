@@ -48,6 +48,12 @@ fs::path Folders::PackagedData() {
   if (!packagedOverride.empty()) return packagedOverride;
   const fs::path besideBinary = ExecutableDir() / "data";
   if (IsFolder(besideBinary)) return besideBinary;
+#ifdef SPL_INSTALLED_DATA_DIR
+  // Relative to the binary, so an installed tree works under any prefix
+  // (and from a staging DESTDIR).
+  const fs::path installed = (ExecutableDir() / SPL_INSTALLED_DATA_DIR).lexically_normal();
+  if (IsFolder(installed)) return installed;
+#endif
 #ifdef SPL_DEV_DATA_DIR
   // A development build runs from the build tree, which has no data folder.
   if (IsFolder(SPL_DEV_DATA_DIR)) return fs::path(SPL_DEV_DATA_DIR);

@@ -2,9 +2,11 @@
 //
 // Three folders:
 //   PackagedData()    read-only data that ships with the app (configuration,
-//                     the shipped bundle store "AssetBundles/"). Found beside
-//                     the binary as "<exe dir>/data"; in a development build
-//                     that has no such folder, the source tree's "data/".
+//                     the shipped bundle store "AssetBundles/"). The first
+//                     folder that exists of: "<exe dir>/data" (the build
+//                     tree), "<exe dir>/../share/spielleiter" (an installed
+//                     tree, under whatever prefix), the source tree's "data/"
+//                     (a development binary elsewhere).
 //   PersistentData()  the app's private, persistent files: the preference
 //                     store, the question databases copied out of bundles.
 //   Cache()           files that can be rebuilt: the versioned bundle cache.
