@@ -43,7 +43,8 @@ Sequence Placeholder::Hide(double duration) {
                   .SetEase(Ease::Linear)
                   .SetTarget(picture, TWEEN_SCALE));
   ParticleBurst* burst = &particleSystem;
-  s.OnComplete([picture, burst] {
+  // A callback at the end, not OnComplete: that stays free for the caller.
+  s.InsertCallback(duration, [picture, burst] {
     picture->SetActive(false);
     burst->Play();
   });

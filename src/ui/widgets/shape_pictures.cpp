@@ -63,27 +63,50 @@ bool InsideShape(Shape shape, Vec2 p) {
 
 }  // namespace
 
+void ShapePictures::Paint(Bitmap& bitmap, Shape shape, const Color& color, int x0, int y0, int size, float inset) {
+  constexpr int SAMPLES = 4;
+  const float scale = 1 - 2 * inset;
+  if (size <= 0 || scale <= 0) return;
+  for (int y = std::max(0, y0); y < std::min(bitmap.Height(), y0 + size); ++y) {
+    std::uint32_t* row = bitmap.Row(y);
+    for (int x = std::max(0, x0); x < std::min(bitmap.Width(), x0 + size); ++x) {
+      int hits = 0;
+      for (int sy = 0; sy < SAMPLES; ++sy)
+        for (int sx = 0; sx < SAMPLES; ++sx) {
+          const Vec2 p{(static_cast<float>(x - x0) + (static_cast<float>(sx) + 0.5f) / SAMPLES) / static_cast<float>(size),
+                       (static_cast<float>(y - y0) + (static_cast<float>(sy) + 0.5f) / SAMPLES) / static_cast<float>(size)};
+          // Shrunk about the centre: sample the unshrunk shape further out.
+          if (InsideShape(shape, (p - Vec2{0.5f, 0.5f}) * (1 / scale) + Vec2{0.5f, 0.5f})) ++hits;
+        }
+      if (hits == 0) continue;
+      const float coverage = color.a * static_cast<float>(hits) / (SAMPLES * SAMPLES);
+      const Color under = FromPremultipliedArgb(row[x]);
+      // Straight "over" blending of the shape onto what is there.
+      const float a = coverage + under.a * (1 - coverage);
+      const Color mixed = a <= 0 ? Color{0, 0, 0, 0}
+                                 : Color{(color.r * coverage + under.r * under.a * (1 - coverage)) / a,
+                                         (color.g * coverage + under.g * under.a * (1 - coverage)) / a,
+                                         (color.b * coverage + under.b * under.a * (1 - coverage)) / a, a};
+      row[x] = PremultipliedArgb(mixed);
+    }
+  }
+}
+
 Sprite ShapePictures::Get(Shape shape, int size) {
   static std::map<std::pair<int, int>, Sprite> cache;
   Sprite& slot = cache[{static_cast<int>(shape), size}];
   if (slot.Valid()) return slot;
   auto bitmap = std::make_shared<Bitmap>(size, size);
-  constexpr int SAMPLES = 4;
-  for (int y = 0; y < size; ++y) {
-    std::uint32_t* row = bitmap->Row(y);
-    for (int x = 0; x < size; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < SAMPLES; ++sy)
-        for (int sx = 0; sx < SAMPLES; ++sx) {
-          const Vec2 p{(static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / SAMPLES) / static_cast<float>(size),
-                       (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / SAMPLES) / static_cast<float>(size)};
-          if (InsideShape(shape, p)) ++hits;
-        }
-      row[x] = PremultipliedArgb(Color{1, 1, 1, static_cast<float>(hits) / (SAMPLES * SAMPLES)});
-    }
-  }
+  Paint(*bitmap, shape, Color{1, 1, 1, 1}, 0, 0, size);
   slot = Sprite::FromBitmap(bitmap);
   return slot;
+}
+
+Sprite ShapePictures::Token(Shape shape, const Color& fill, const Color& outline, int size, float rim) {
+  auto bitmap = std::make_shared<Bitmap>(size, size);
+  Paint(*bitmap, shape, outline, 0, 0, size);
+  Paint(*bitmap, shape, fill, 0, 0, size, rim);
+  return Sprite::FromBitmap(bitmap);
 }
 
 }  // namespace spl
