@@ -1,11 +1,12 @@
 #include "screens.h"
 
 #include "ui/screens.h"
+#include "ui/widget_screens.h"
 
 namespace spl {
 
 bool RegisterScreens(const std::string& configFolder, std::string* error) {
-  return RegisterMenuScreens(configFolder, error);
+  return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error);
 }
 
 }  // namespace spl

@@ -34,7 +34,8 @@ Button& NavigationButton(Node& group, const char* name, const char* label, const
 }  // namespace
 
 GlobalUi::GlobalUi(Canvas& below, Canvas& above, ClipReference clickSound)
-    : backgroundLight(LightLayer(below)),
+    : background(below),
+      backgroundLight(LightLayer(below)),
       backButton(NavigationButton(Group(above, "Back", {0, 0}), "BackButton", "Zurück", Theme::Default())),
       backButtonCanvasGroup(*backButton.Parent()),
       backButtonClickSoundTrigger(backButton, clickSound),

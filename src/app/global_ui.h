@@ -26,6 +26,9 @@ class GlobalUi : public Singleton<GlobalUi> {
   // the navigation buttons' click.
   GlobalUi(engine::Canvas& below, engine::Canvas& above, engine::ClipReference clickSound);
 
+  // The full-screen container of the background under every screen (the
+  // paper and `backgroundLight`); masked windows line up with it.
+  engine::Canvas& background;
   engine::Image& backgroundLight;
   engine::Button& backButton;
   engine::Node& backButtonCanvasGroup;

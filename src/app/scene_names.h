@@ -28,6 +28,9 @@ inline constexpr const char* Advertisement = "Advertisement";
 inline constexpr const char* Feedback = "Feedback";
 inline constexpr const char* Credits = "Credits";
 
+// Development: every shared widget on a few pages (--scene WidgetGallery).
+inline constexpr const char* WidgetGallery = "WidgetGallery";
+
 // Mini-game scenes (MiniGameInfo::sceneName).
 inline constexpr const char* Quiz = "Quiz";
 inline constexpr const char* OrderIt = "OrderIt";

@@ -91,6 +91,7 @@ bool Node::SetParent(Node* parent, bool keepWorldPosition) {
   const Vec2 world = WorldPosition();
   parent->AddChild(Detach());
   if (keepWorldPosition) SetWorldPosition(world);
+  ActivityChanged().Emit(this);
   return true;
 }
 
@@ -167,6 +168,17 @@ void Node::FlushDestroyed() {
 }
 
 // ---- Activity and panel --------------------------------------------------------------
+
+void Node::SetActive(bool active) {
+  if (active_ == active) return;
+  active_ = active;
+  ActivityChanged().Emit(this);
+}
+
+Signal<const Node*>& Node::ActivityChanged() {
+  static Signal<const Node*> signal;
+  return signal;
+}
 
 bool Node::ActiveInHierarchy() const {
   for (const Node* n = this; n; n = n->parent_)

@@ -180,9 +180,14 @@ class Node {
 
   // ---- Activity and panel ------------------------------------------------------
   bool ActiveSelf() const { return active_; }
-  void SetActive(bool active) { active_ = active; }
+  // Emits `ActivityChanged` when the flag changes.
+  void SetActive(bool active);
   // Active, not pending destruction, and so is every ancestor.
   bool ActiveInHierarchy() const;
+  // Emitted with the node whose own active flag changed, or that moved to
+  // another parent: whatever follows the activity of a node below it looks
+  // again (activation_watch.h). Nothing is emitted per frame.
+  static Signal<const Node*>& ActivityChanged();
 
   float Alpha() const { return alpha_; }
   void SetAlpha(float alpha) { alpha_ = Clamp01(alpha); }

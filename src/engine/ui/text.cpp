@@ -218,6 +218,7 @@ void Text::SetCharacterScale(std::size_t index, float scale) { ModifierAt(index)
 void Text::SetCharacterOffset(std::size_t index, Vec2 offset) { ModifierAt(index).offset = offset; }
 void Text::SetCharacterAlpha(std::size_t index, float alpha) { ModifierAt(index).alpha = Clamp01(alpha); }
 void Text::ClearCharacterModifiers() { modifiers_.clear(); }
+float Text::CharacterScale(std::size_t index) const { return index < modifiers_.size() ? modifiers_[index].scale : 1.0f; }
 
 void Text::Draw(Painter& painter, const RenderState& state) {
   const Color base = DrawColor(state);

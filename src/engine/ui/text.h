@@ -85,6 +85,8 @@ class Text : public Graphic {
   void SetCharacterOffset(std::size_t index, Vec2 offset);
   void SetCharacterAlpha(std::size_t index, float alpha);
   void ClearCharacterModifiers();
+  // The scale set for a character (1 when none is set or out of range).
+  float CharacterScale(std::size_t index) const;
 
   void Draw(Painter& painter, const RenderState& state) override;
 
