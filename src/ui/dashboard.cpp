@@ -52,6 +52,11 @@ Node& Menu(Node& screen, Dashboard& self, bool loggedIn) {
   ui::Label(col, "Title", ui::Key("Dashboard.Title"), TextStyle::Title).Height(170);
   ui::Label(col, "Text", ui::Key("Dashboard.Text")).Height(140);
   ui::Spacer(col);
+  // A die, a question and a trophy: the game at a glance (no text to translate).
+  ui::Label(col, "Decoration", std::string("\U0001F3B2  \u2753  \U0001F3C6"), TextStyle::Title)
+      .FontSize(150)
+      .Height(200);
+  ui::Spacer(col);
   ui::Button(col, "NewGame", ui::Key("Dashboard.NewGame")).Width(840).OnClick([&self] { self.OnNewGameClick(false); });
   ui::Button(col, "Tutorial", ui::Key("Dashboard.Tutorial"), ui::ButtonKind::Secondary).Width(840).OnClick([&self] {
     self.OnNewGameClick(true);

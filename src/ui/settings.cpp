@@ -55,12 +55,13 @@ SettingsToggle& SwitchRow(Node& content, const std::string& name, const ui::Key&
   return SettingsToggle::Add(row, name + "Toggle", ui::Key("Settings.On"), ui::Key("Settings.Off"));
 }
 
-// "Lautstärke     [=====o----]"
-Slider& LevelRow(Node& content, const std::string& name, const ui::Key& label) {
+// "Lautstärke     [=====o----]" under its switch, or a channel of its own.
+Slider& LevelRow(Node& content, const std::string& name, const ui::Key& label, TextStyle style = TextStyle::Caption) {
   auto row = ui::Row(Col(content), {.spacing = 20, .align = TextAlign::MiddleLeft}, name + "LevelRow").Height(90);
-  auto text = ui::Label(row, "Label", label, TextStyle::Caption).Align(TextAlign::MiddleLeft).Wrap(false).Width(300);
+  auto text = ui::Label(row, "Label", label, style).Align(TextAlign::MiddleLeft).Wrap(false).Width(260);
+  if (style != TextStyle::Caption) text.Bold();
   text->Layout().flexibleWidth = 0;
-  return ui::Slider(row, name + "Slider").Width(540);
+  return ui::Slider(row, name + "Slider").Width(560);
 }
 
 Button& Buttons(Node& content, Settings& settings) {
@@ -91,7 +92,7 @@ Settings::Settings(Scene& baseScene, GlobalUi& globalUi)
       musicSlider(LevelRow(content, "Music", ui::Key("Settings.MusicLevel"))),
       soundToggle(SwitchRow(content, "Sound", ui::Key("Settings.Sound"))),
       soundSlider(LevelRow(content, "Sound", ui::Key("Settings.SoundLevel"))),
-      voiceSlider(LevelRow(content, "Voice", ui::Key("Settings.VoiceLevel"))),
+      voiceSlider(LevelRow(content, "Voice", ui::Key("Settings.VoiceLevel"), TextStyle::Body)),
       autoRotationToggle(SwitchRow(content, "AutoRotation", ui::Key("Settings.AutoRotation"))),
       quitButton(Buttons(content, *this)),
       help(canvasGroup),

@@ -29,10 +29,11 @@ Node& Col(Node& group) { return *group.Find("Card/Column"); }
 
 // A full-screen card with the document's title, its text and a close button.
 Node& Document(Node& group, const MenuSettings::TermsToggle& entry, std::size_t index, Terms& terms) {
-  auto card = ui::Panel(group, "Document" + std::to_string(index)).At(ui::Anchor::Top, {0, -210}).Size(960, 1560);
+  // Wider than the terms' card: the long German titles keep their size.
+  auto card = ui::Panel(group, "Document" + std::to_string(index)).At(ui::Anchor::Top, {0, -210}).Size(1020, 1560);
   card.Hidden();
-  auto col = ui::Column(card, {.padding = 50, .spacing = 30});
-  ui::Label(col, "Title", ui::Key(entry.titleLocalizationKey), TextStyle::Headline).Height(110);
+  auto col = ui::Column(card, {.spacing = 30, .pad = engine::Padding{30, 30, 40, 50}});
+  ui::Label(col, "Title", ui::Key(entry.titleLocalizationKey), TextStyle::Headline).Wrap(false).BestFit(80).Height(110);
   auto list = TextList(col, "List");
   ListText(list, "Text", ui::Key(entry.textLocalizationKey));
   Node& panel = card;
