@@ -46,6 +46,11 @@ std::optional<AppConfiguration> LoadConfiguration(const std::string& folder, std
   return AppConfiguration{std::move(*app), std::move(*game)};
 }
 
+engine::Signal<engine::Scene&, GlobalUi&>& BaseSceneBuilt() {
+  static engine::Signal<engine::Scene&, GlobalUi&> signal;
+  return signal;
+}
+
 namespace {
 
 // Builds the base scene in named steps: first every manager, then what
@@ -63,6 +68,7 @@ class BaseSceneBuilder {
     ConnectGlobalUi();
     ConnectContent();
     ConnectLoadingScreen();
+    BaseSceneBuilt().Emit(scene_, *globalUi_);
     Launch();
   }
 

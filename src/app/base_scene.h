@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/app_config.h"
+#include "engine/core/signal.h"
+#include "engine/scene/scene.h"
 #include "game/game_catalog.h"
 
 namespace spl {
@@ -28,5 +30,12 @@ std::optional<AppConfiguration> LoadConfiguration(const std::string& configFolde
 
 // Registers "Base" with the scene manager (and makes it the restart scene).
 void RegisterBaseScene(BaseSceneSettings settings);
+
+class GlobalUi;
+// Raised at the end of every build of the base scene (also after a restart)
+// with the scene and its shared interface. The screen folders build what
+// lives on every screen here (the settings overlay) and let the scene own
+// it; this layer cannot name them.
+engine::Signal<engine::Scene&, GlobalUi&>& BaseSceneBuilt();
 
 }  // namespace spl

@@ -47,6 +47,9 @@ engine::AudioEngine& Prepared(engine::AudioEngine& mixer) {
   EnsureParameter(mixer, AudioManager::SFX_VOLUME, AudioManager::SFX_GROUP);
   EnsureParameter(mixer, AudioManager::MUSIC_ENABLED, AudioManager::MUSIC_GROUP);
   EnsureParameter(mixer, AudioManager::SFX_ENABLED, AudioManager::SFX_GROUP);
+  EnsureParameter(mixer, AudioManager::MUSIC_LEVEL, AudioManager::MUSIC_GROUP);
+  EnsureParameter(mixer, AudioManager::VOICE_LEVEL, AudioManager::VOICE_GROUP);
+  EnsureParameter(mixer, AudioManager::SFX_LEVEL, AudioManager::SFX_GROUP);
   return mixer;
 }
 

@@ -32,6 +32,11 @@
 // with the volumes; so PlayMainLoop, which sets "MusicVolume" to 0, cannot
 // bring switched-off music back. The settings screen sets them.
 //
+// Levels. The settings' volume sliders have a parameter of their own per
+// group, "MusicLevel", "VoiceLevel" and "SfxLevel" (dB), which multiply with
+// the switches and the volumes in the same way: a switched-off group stays
+// silent whatever its slider says.
+//
 // Sound effects: `soundSource` (group "Sfx") plays every short effect of
 // the app as a one-shot; `PlaySolutionSound` picks a right or wrong sound.
 // Voice: `moderationSourcePrefab` (group "Voice") is the template of every
@@ -81,12 +86,15 @@ class AudioManager : public Singleton<AudioManager>, public AudioManagerConfig {
   static constexpr const char* SFX_VOLUME = "SfxVolume";
   static constexpr const char* MUSIC_ENABLED = "MusicEnabled";
   static constexpr const char* SFX_ENABLED = "SfxEnabled";
+  static constexpr const char* MUSIC_LEVEL = "MusicLevel";
+  static constexpr const char* VOICE_LEVEL = "VoiceLevel";
+  static constexpr const char* SFX_LEVEL = "SfxLevel";
   static constexpr const char* MUSIC_GROUP = "Music";
   static constexpr const char* SFX_GROUP = "Sfx";
   static constexpr const char* VOICE_GROUP = "Voice";
 
-  // Adds the group "Voice" and the two switches to `audioMixer` when it
-  // lacks them. `game` is read by the voice choice; both must outlive this.
+  // Adds the group "Voice", the two switches and the three levels to
+  // `audioMixer` when it lacks them. `game` is read by the voice choice; both must outlive this.
   AudioManager(engine::AudioEngine& audioMixer, const GameState& game, AudioManagerConfig config);
   ~AudioManager() override;
 

@@ -9,18 +9,23 @@ namespace spl {
 
 using namespace engine;
 
-CustomToggle& CustomToggle::Add(Node& parent, std::string name, const CustomToggleSettings& settings) {
+Toggle& CustomToggle::NewSwitch(Node& parent, std::string name) {
   Toggle& toggle = ui::Switch(parent, std::move(name));
-  auto* knob = toggle.FindAs<Image>("Knob");
   // The plain switch moves its knob by itself; this one animates it.
   toggle.onValueChanged.DisconnectAll();
-  knob->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  return toggle.AddComponent<CustomToggle>(toggle, *knob, settings);
+  toggle.FindAs<Image>("Knob")->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+  return toggle;
+}
+
+CustomToggle& CustomToggle::Add(Node& parent, std::string name, const CustomToggleSettings& settings) {
+  return AddAs<CustomToggle>(parent, std::move(name), settings);
 }
 
 CustomToggle::CustomToggle(Toggle& t, Image& h, const CustomToggleSettings& s)
     : toggle(t), background(t), handle(h), settings(s) {
-  changed_ = Connection(toggle.onValueChanged, [this](bool on) { OnValueChanged(on); });
+  // Components die with their node, after the node's own signals: a
+  // scoped connection would disconnect from a signal that is already gone.
+  toggle.onValueChanged.Connect([this](bool on) { OnValueChanged(on); });
   SetIsOnImmediately(toggle.IsOn());
 }
 

@@ -30,6 +30,13 @@ class CustomToggle : public engine::NodeComponent {
  public:
   // A switch of 170 x 96 as the last child of `parent`, off.
   static CustomToggle& Add(engine::Node& parent, std::string name, const CustomToggleSettings& settings = {});
+  // The same for a derived switch: `T(toggle, knob, extra...)` becomes the
+  // toggle's component.
+  template <typename T, typename... Extra>
+  static T& AddAs(engine::Node& parent, std::string name, Extra&&... extra) {
+    engine::Toggle& toggle = NewSwitch(parent, std::move(name));
+    return toggle.AddComponent<T>(toggle, *toggle.FindAs<engine::Image>("Knob"), std::forward<Extra>(extra)...);
+  }
 
   CustomToggle(engine::Toggle& toggle, engine::Image& handle, const CustomToggleSettings& settings);
 
@@ -44,9 +51,8 @@ class CustomToggle : public engine::NodeComponent {
  protected:
   // The animation of a change; derived switches add their own after it.
   virtual void OnValueChanged(bool isOn);
-
- private:
-  engine::Connection changed_;
+  // A plain switch whose knob this class animates instead.
+  static engine::Toggle& NewSwitch(engine::Node& parent, std::string name);
 };
 
 }  // namespace spl

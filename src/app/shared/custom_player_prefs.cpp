@@ -1,5 +1,7 @@
 #include "app/shared/custom_player_prefs.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/log.h"
@@ -28,6 +30,13 @@ void Check(const engine::IoStatus& status, const char* key) {
 bool GetBool(const char* key) { return engine::Preferences::Store().GetInt(key, 0) != 0; }
 void SetBool(const char* key, bool value) { Check(engine::Preferences::Store().SetInt(key, value ? 1 : 0), key); }
 
+int GetLevel(const char* key) {
+  return static_cast<int>(std::clamp<std::int64_t>(engine::Preferences::Store().GetInt(key, 100), 0, 100));
+}
+void SetLevel(const char* key, int percent) {
+  Check(engine::Preferences::Store().SetInt(key, std::clamp(percent, 0, 100)), key);
+}
+
 std::string GetSecure(const char* key) { return Secure().GetString(key, ""); }
 void SetSecure(const char* key, std::string_view value) { Check(Secure().SetString(key, value), key); }
 
@@ -46,6 +55,13 @@ void CustomPlayerPrefs::SetHasAccount(bool value) { SetBool(HAS_ACCOUNT_KEY, val
 
 bool CustomPlayerPrefs::HasSeenTutorialSelection() { return GetBool(HAS_SEEN_TUTORIAL_SELECTION_KEY); }
 void CustomPlayerPrefs::SetHasSeenTutorialSelection(bool value) { SetBool(HAS_SEEN_TUTORIAL_SELECTION_KEY, value); }
+
+int CustomPlayerPrefs::MusicLevel() { return GetLevel(MUSIC_LEVEL_KEY); }
+void CustomPlayerPrefs::SetMusicLevel(int percent) { SetLevel(MUSIC_LEVEL_KEY, percent); }
+int CustomPlayerPrefs::VoiceLevel() { return GetLevel(VOICE_LEVEL_KEY); }
+void CustomPlayerPrefs::SetVoiceLevel(int percent) { SetLevel(VOICE_LEVEL_KEY, percent); }
+int CustomPlayerPrefs::SfxLevel() { return GetLevel(SFX_LEVEL_KEY); }
+void CustomPlayerPrefs::SetSfxLevel(int percent) { SetLevel(SFX_LEVEL_KEY, percent); }
 
 std::string CustomPlayerPrefs::EmailAddress() { return GetSecure(EMAIL_ADDRESS_KEY); }
 void CustomPlayerPrefs::SetEmailAddress(std::string_view value) { SetSecure(EMAIL_ADDRESS_KEY, value); }

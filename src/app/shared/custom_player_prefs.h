@@ -15,6 +15,9 @@
 //   "hasAgreedToTerms"          HasAgreedToTerms          bool, false
 //   "hasAccount"                HasAccount                bool, false
 //   "hasSeenTutorialSelection"  HasSeenTutorialSelection  bool, false
+//   "musicLevel"                MusicLevel                int 0..100, 100
+//   "voiceLevel"                VoiceLevel                int 0..100, 100
+//   "sfxLevel"                  SfxLevel                  int 0..100, 100
 //   "<database>.db"             (direct access)           block list, ""
 // Encrypted entries (engine::EncryptedPreferences, keyed by the build
 // setting SPL_PREFS_PASS_PHRASE; a missing or unreadable value reads as ""):
@@ -38,6 +41,9 @@ class CustomPlayerPrefs {
   static constexpr const char* HAS_AGREED_TO_TERMS_KEY = "hasAgreedToTerms";
   static constexpr const char* HAS_ACCOUNT_KEY = "hasAccount";
   static constexpr const char* HAS_SEEN_TUTORIAL_SELECTION_KEY = "hasSeenTutorialSelection";
+  static constexpr const char* MUSIC_LEVEL_KEY = "musicLevel";
+  static constexpr const char* VOICE_LEVEL_KEY = "voiceLevel";
+  static constexpr const char* SFX_LEVEL_KEY = "sfxLevel";
   static constexpr const char* EMAIL_ADDRESS_KEY = "email";
   static constexpr const char* EMAIL_ADDRESS_OLD_KEY = "emailOld";
   static constexpr const char* PASSWORD_KEY = "password";
@@ -53,6 +59,15 @@ class CustomPlayerPrefs {
 
   static bool HasSeenTutorialSelection();
   static void SetHasSeenTutorialSelection(bool value);
+
+  // The volume sliders of the settings, in percent (0 silent, 100 full);
+  // a stored value outside 0..100 reads as the nearest end.
+  static int MusicLevel();
+  static void SetMusicLevel(int percent);
+  static int VoiceLevel();
+  static void SetVoiceLevel(int percent);
+  static int SfxLevel();
+  static void SetSfxLevel(int percent);
 
   static std::string EmailAddress();
   static void SetEmailAddress(std::string_view value);
