@@ -1,11 +1,12 @@
 #include "screens.h"
 
+#include "online/screens/screens.h"
 #include "ui/screens.h"
 
 namespace spl {
 
 bool RegisterScreens(const std::string& configFolder, std::string* error) {
-  return RegisterMenuScreens(configFolder, error);
+  return RegisterMenuScreens(configFolder, error) && RegisterAccountScreens(configFolder, error);
 }
 
 }  // namespace spl

@@ -7,7 +7,7 @@
 
 namespace spl {
 
-LoadingBar::LoadingBar(engine::Image& g) : graphic(g) {
+LoadingBar::LoadingBar(engine::Image& g, engine::Node* track) : graphic(g), track_(track) {
   update_ = engine::FrameUpdates::Add(engine::UpdatePhase::Update, [this] { Update(); });
 }
 
@@ -19,7 +19,14 @@ void LoadingBar::Update() {
   graphic.SetLocalScale({static_cast<float>(std::min(std::abs(v), 1e4)), s.y});
 }
 
-engine::Tween LoadingBar::Show() { return Fades::ShowGraphic(graphic); }
-engine::Tween LoadingBar::Hide() { return Fades::HideGraphic(graphic); }
+engine::Tween LoadingBar::Show() {
+  if (track_) Fades::Show(*track_);
+  return Fades::ShowGraphic(graphic);
+}
+
+engine::Tween LoadingBar::Hide() {
+  if (track_) Fades::Hide(*track_);
+  return Fades::HideGraphic(graphic);
+}
 
 }  // namespace spl

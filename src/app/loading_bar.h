@@ -11,7 +11,10 @@ namespace spl {
 
 class LoadingBar {
  public:
-  explicit LoadingBar(engine::Image& graphic);
+  // `track`, when given, is the frame the bar sweeps in: it is shown and
+  // hidden with the bar, so the bar can come back after start-up hid both
+  // (the account forms show it while their call runs).
+  explicit LoadingBar(engine::Image& graphic, engine::Node* track = nullptr);
 
   engine::Image& graphic;
   engine::Tween Show();
@@ -19,6 +22,7 @@ class LoadingBar {
 
  private:
   void Update();
+  engine::Node* track_;
   engine::UpdateSubscription update_;
 };
 

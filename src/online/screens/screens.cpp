@@ -1,0 +1,19 @@
+#include "online/screens/screens.h"
+
+#include "app/scene_names.h"
+#include "engine/scene/scene_manager.h"
+#include "online/screens/account_management.h"
+#include "online/screens/account_settings.h"
+
+namespace spl {
+
+bool RegisterAccountScreens(const std::string& configFolder, std::string* error) {
+  auto settings = AccountSettings::LoadFile(configFolder + "/account.json", error);
+  if (!settings) return false;
+  AccountSettings::Install(std::move(*settings));
+  engine::SceneManager::Register(scenes::AccountManagement,
+                                 [](engine::Scene& scene) { scene.Make<AccountManagement>(scene); });
+  return true;
+}
+
+}  // namespace spl
