@@ -17,12 +17,16 @@ class LoadingBar {
   explicit LoadingBar(engine::Image& graphic, engine::Node* track = nullptr);
 
   engine::Image& graphic;
-  engine::Tween Show();
+  // With `place`, the track (when there is one) shows over the middle of
+  // that node: a form puts the bar where its answer will appear. Without,
+  // it shows at its own place.
+  engine::Tween Show(const engine::Node* place = nullptr);
   engine::Tween Hide();
 
  private:
   void Update();
   engine::Node* track_;
+  engine::Vec2 trackHome_;
   engine::UpdateSubscription update_;
 };
 

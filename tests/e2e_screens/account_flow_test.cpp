@@ -49,10 +49,10 @@ TEST_F(AccountScreens, ANewInstallCreatesAnAccountAndGoesOnToTheTutorialSelectio
     bool asksServer;
     const char* screenshot;
   };
-  for (const Refusal& r : {Refusal{"ida@beispiel", "General.StatusEmail", false, "account_creation_invalid"},
-                           Refusal{"ida@@example.de", "General.StatusEmail", true, nullptr},
-                           Refusal{"max@example.de", "Account.Error.EmailAddressAlreadyUsed", true,
-                                   "account_creation_already_used"}}) {
+  for (const Refusal& r :
+       {Refusal{"ida@beispiel", "General.StatusEmail", false, "account_creation_invalid"},
+        Refusal{"ida@@example.de", "General.StatusEmail", true, nullptr},
+        Refusal{"max@example.de", "Account.Error.EmailAddressAlreadyUsed", true, "account_creation_already_used"}}) {
     ASSERT_TRUE(Enter(*app, kCreation + "/EmailAddress", r.address));
     const std::size_t calls = ApiCalls();
     ASSERT_TRUE(app->Tap(kCreation + "/Create"));

@@ -88,7 +88,8 @@ std::vector<nlohmann::json> AccountScreens::TracedErrors() const {
 void AccountScreens::ExpectNowhere(const std::string& secret, const std::string& what) const {
   ASSERT_FALSE(secret.empty()) << what;
   for (const std::string& line : appLog) EXPECT_EQ(line.find(secret), std::string::npos) << what << " in log: " << line;
-  for (const auto& event : trace) EXPECT_EQ(event.dump().find(secret), std::string::npos) << what << " in trace: " << event;
+  for (const auto& event : trace)
+    EXPECT_EQ(event.dump().find(secret), std::string::npos) << what << " in trace: " << event;
 }
 
 }  // namespace e2e

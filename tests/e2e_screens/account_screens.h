@@ -9,10 +9,9 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/text/composite_format.h"
 #include "server/server_fixture.h"
@@ -33,7 +32,7 @@ class AccountScreens : public spl::server::testing::ServerTest {
   // The app aimed at `base` (this test's server unless given); screens that
   // other folders have not built yet are stood in for by empty scenes.
   std::unique_ptr<testsupport::ScreenApp> Start(std::function<void()> prepare, const std::string& firstScene = "",
-                                               std::string base = "");
+                                                std::string base = "");
 
   // The text of the label at `path` ("" when there is none).
   static std::string TextAt(testsupport::ScreenApp& app, const std::string& path);

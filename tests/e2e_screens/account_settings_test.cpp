@@ -1,17 +1,17 @@
 // The settings file of the account forms: each form's keys are read and
 // checked, and every key it names has a text.
+#include "online/screens/account_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/text/table_reader.h"
-#include "online/screens/account_settings.h"
 
 namespace {
 

@@ -72,7 +72,8 @@ TEST_F(ConnectionFailed, WhenTheServerAnswersGarbage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     res.set_content("<html><body>Wartungsarbeiten</body></html>", "text/html");
   });
-  ASSERT_TRUE(garbage.server().set_mount_point("/content", (std::filesystem::path(SPL_BUILD_DIR) / "content-server").string()));
+  ASSERT_TRUE(
+      garbage.server().set_mount_point("/content", (std::filesystem::path(SPL_BUILD_DIR) / "content-server").string()));
   ASSERT_TRUE(garbage.Start());
   base = garbage.Url("");
 
@@ -86,6 +87,11 @@ TEST_F(ConnectionFailed, WhenTheServerAnswersGarbage) {
   app->Driver().RunSeconds(0.3);
   EXPECT_FALSE(app->Find(kLogin + "/Login")->InteractableInHierarchy());
   EXPECT_TRUE(app->IsShown("LoadingScreen/LoadingTrack/LoadingBar"));
+  // ... over the empty message line, where the answer will appear.
+  engine::Vec2 bar[4], line[4];
+  app->Find("LoadingScreen/LoadingTrack")->GetWorldCorners(bar);
+  app->Find(kLogin + "/MessageLine")->GetWorldCorners(line);
+  EXPECT_NEAR(bar[0].y + bar[2].y, line[0].y + line[2].y, 2.0f);
   app->Screenshot("account_login_busy");
   ASSERT_TRUE(app->Driver().RunUntil([&] { return MessageShown(*app, kLogin); }, 15));
   app->Driver().RunSeconds(0.5);

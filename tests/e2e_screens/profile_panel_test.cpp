@@ -2,6 +2,8 @@
 // the app): name and address of the user, and for an account that is not
 // confirmed the notice with its resend button. A failed resend shows its
 // error for three seconds of real time, then the notice returns.
+#include "online/screens/profile_panel.h"
+
 #include <gtest/gtest.h>
 
 #include "app/shared/custom_player_prefs.h"
@@ -9,7 +11,6 @@
 #include "engine/core/time.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/ui/ui.h"
-#include "online/screens/profile_panel.h"
 
 using spl::CustomPlayerPrefs;
 
@@ -90,7 +91,8 @@ TEST_F(ProfilePanel, AFailedResendShowsItsErrorForThreeSecondsThenTheNoticeAgain
 
   app->Driver().RunSeconds(2.2);
   EXPECT_TRUE(app->IsShown(kInfo + "/Result")) << "gone after " << engine::Time::Unscaled() - failedAt << " s";
-  ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown(kInfo + "/Input") && !app->IsShown(kInfo + "/Result"); }, 2));
+  ASSERT_TRUE(
+      app->Driver().RunUntil([&] { return app->IsShown(kInfo + "/Input") && !app->IsShown(kInfo + "/Result"); }, 2));
   EXPECT_NEAR(engine::Time::Unscaled() - failedAt, 3.25, 0.35);
   ExpectNowhere(account.password, "the generated password");
   ExpectNowhere(account.sid, "the session id");

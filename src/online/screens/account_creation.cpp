@@ -23,19 +23,20 @@ struct AccountCreation::Parts {
 AccountCreation::Parts AccountCreation::Layout(Node& parent, AccountCreation& screen) {
   Node& group = ui::Group(parent, "AccountCreation").Hidden();
   auto col = form::Card(group, "Card", 1240);
-  ui::Label(col, "Headline", ui::Key("Account.Creation.Headline"), TextStyle::Headline).Height(110);
+  form::Headline(col, ui::Key("Account.Creation.Headline"));
   ui::Label(col, "Text", ui::Key("Account.Creation.Text")).Height(180);
   form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
   auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
                                          ContentType::EmailAddress);
   ErrorMessage& error = form::MessageLine(col);
   ui::Button(col, "Create", ui::Key("Account.Creation.Create")).OnClick([&screen] { screen.OnCreateAccountClick(); });
-  ui::Button(col, "Login", ui::Key("Account.Creation.Login"), ui::ButtonKind::Secondary)
-      .OnClick([&screen] { screen.OnLoginClick(); });
+  ui::Button(col, "Login", ui::Key("Account.Creation.Login"), ui::ButtonKind::Secondary).OnClick([&screen] {
+    screen.OnLoginClick();
+  });
 
   Node& success = ui::Group(parent, "AccountCreationSuccess").Hidden();
-  auto done = form::Card(success, "Card", 1140);
-  ui::Label(done, "Headline", ui::Key("Account.Creation.Success.Headline"), TextStyle::Headline).Height(110);
+  auto done = form::Card(success, "Card", 1040);
+  form::Headline(done, ui::Key("Account.Creation.Success.Headline"));
   ui::Label(done, "Text", ui::Key("Account.Creation.Success.Text")).Height(130);
   Text& address = ui::Label(done, "EmailAddress", std::string(), TextStyle::Subhead).Height(160).BestFit(44);
   ui::Label(done, "Hint", ui::Key("Account.Creation.Success.Hint")).Height(190);
@@ -66,7 +67,8 @@ void AccountCreation::OnCreateAccountClick() {
 }
 
 Task<> AccountCreation::Send(std::string email) {
-  const int code = co_await form::BlockedCall(canvasGroup, account::CreateAccount(email));
+  const int code =
+      co_await form::BlockedCall(canvasGroup, account::CreateAccount(email), errorMessage.canvasGroup.Parent());
   const auto& keys = AccountSettings::Current().accountCreation;
   switch (code) {
     case 0:  // the call made the new user current and stored the credentials

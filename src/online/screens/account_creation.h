@@ -23,7 +23,7 @@ class AccountCreation {
   engine::Node& canvasGroup;
   ValidatedInputField& emailAddress;
   ErrorMessage& errorMessage;
-  engine::Node& success;                  // shown after the account was made
+  engine::Node& success;  // shown after the account was made
   engine::Text& successEmailAddress;
 
   // The panel keeps its input when it comes back.

@@ -15,6 +15,10 @@ ui::Ref<VerticalLayoutGroup> Card(Node& parent, std::string name, float height) 
   return ui::Column(card, {.padding = 60, .spacing = 24});
 }
 
+ui::Ref<Text> Headline(Node& column, const ui::Key& key) {
+  return ui::Label(column, "Headline", key, TextStyle::Headline).Height(110).Wrap(false).BestFit(80);
+}
+
 ui::Ref<Text> Caption(Node& column, std::string name, const ui::Key& key) {
   return ui::Label(column, std::move(name), key, TextStyle::Caption).Height(56).Align(TextAlign::LowerLeft);
 }
@@ -27,11 +31,11 @@ ErrorMessage& MessageLine(Node& column) {
   return line;
 }
 
-Task<int> BlockedCall(Node& blocked, Task<int> call) {
+Task<int> BlockedCall(Node& blocked, Task<int> call, const Node* place) {
   LoadingBar* bar = GameManager::Instance() ? GameManager::Instance()->loadingBar : nullptr;
   blocked.SetInteractable(false);
-  if (bar) bar->Show();
-  const int code = co_await std::move(call);
+  if (bar) bar->Show(place);
+  const int code = co_await call;
   if (bar) bar->Hide();
   blocked.SetInteractable(true);
   co_return code;
@@ -40,8 +44,9 @@ Task<int> BlockedCall(Node& blocked, Task<int> call) {
 void ShowMessage(ErrorMessage& errorMessage, const std::string& where, const std::string& key,
                  std::vector<FormatArg> arguments) {
   const LocalizationManager* texts = LocalizationManager::Instance();
-  const std::string text = !texts ? std::string() : arguments.empty() ? texts->GetLocalizedString(key)
-                                                                      : texts->GetLocalizedString(key, arguments);
+  const std::string text = !texts              ? std::string()
+                           : arguments.empty() ? texts->GetLocalizedString(key)
+                                               : texts->GetLocalizedString(key, arguments);
   errorMessage.Show(text);
   Trace::Emit("error", {{"where", where}, {"message", text}, {"key", key}});
 }

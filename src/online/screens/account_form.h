@@ -25,6 +25,9 @@ namespace spl::form {
 // content goes into the column).
 engine::ui::Ref<engine::VerticalLayoutGroup> Card(engine::Node& parent, std::string name, float height);
 
+// The form's headline: one line, smaller when the text is long.
+engine::ui::Ref<engine::Text> Headline(engine::Node& column, const engine::ui::Key& key);
+
 // The small muted line over a field that says what goes in.
 engine::ui::Ref<engine::Text> Caption(engine::Node& column, std::string name, const engine::ui::Key& key);
 
@@ -32,10 +35,11 @@ engine::ui::Ref<engine::Text> Caption(engine::Node& column, std::string name, co
 // moves when a message appears.
 ErrorMessage& MessageLine(engine::Node& column);
 
-// Makes `blocked` non-interactive and shows the busy bar while `call` runs;
-// then hides the bar and makes `blocked` interactive again, before the
-// caller looks at the answer.
-engine::Task<int> BlockedCall(engine::Node& blocked, engine::Task<int> call);
+// Makes `blocked` non-interactive and shows the busy bar while `call` runs
+// (over `place` when given: the form's empty message line); then hides the
+// bar and makes `blocked` interactive again, before the caller looks at
+// the answer.
+engine::Task<int> BlockedCall(engine::Node& blocked, engine::Task<int> call, const engine::Node* place = nullptr);
 
 // Shows the text of `key` (formatted with `arguments`) in the message line
 // and writes the trace event `error` with `where`, the text and the key.

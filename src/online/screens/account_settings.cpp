@@ -23,14 +23,14 @@ struct FormReader {
   FormReader(ConfigReader& reader, const nlohmann::json& root, std::string formName)
       : r(reader), form(reader.Member(root, formName, "account", true)), name(std::move(formName)) {}
 
-  void Key(const char* member, std::string& out) {
+  void Read(const char* member, std::string& out) {
     if (!form) return;
     out = r.String(*form, member, name);
     if (r.ok && out.empty()) r.Fail(name + "." + member, "is empty");
   }
   void Common(AccountSettings::FormKeys& keys) {
-    Key("serverFailedKey", keys.serverFailedKey);
-    Key("connectionFailedKey", keys.connectionFailedKey);
+    Read("serverFailedKey", keys.serverFailedKey);
+    Read("connectionFailedKey", keys.connectionFailedKey);
   }
 };
 
@@ -46,24 +46,24 @@ std::optional<AccountSettings> AccountSettings::Parse(const std::string& text, c
   }
   AccountSettings s;
   FormReader login(r, root, "Login");
-  login.Key("credentialsInvalidKey", s.login.credentialsInvalidKey);
-  login.Key("credentialsWrongKey", s.login.credentialsWrongKey);
+  login.Read("credentialsInvalidKey", s.login.credentialsInvalidKey);
+  login.Read("credentialsWrongKey", s.login.credentialsWrongKey);
   login.Common(s.login);
   FormReader creation(r, root, "AccountCreation");
-  creation.Key("emailAddressInvalidKey", s.accountCreation.emailAddressInvalidKey);
-  creation.Key("emailAddressAlreadyUsedKey", s.accountCreation.emailAddressAlreadyUsedKey);
+  creation.Read("emailAddressInvalidKey", s.accountCreation.emailAddressInvalidKey);
+  creation.Read("emailAddressAlreadyUsedKey", s.accountCreation.emailAddressAlreadyUsedKey);
   creation.Common(s.accountCreation);
   FormReader assignment(r, root, "PasswordAssignment");
-  assignment.Key("passwordTooShortKey", s.passwordAssignment.passwordTooShortKey);
-  assignment.Key("passwordWrongKey", s.passwordAssignment.passwordWrongKey);
+  assignment.Read("passwordTooShortKey", s.passwordAssignment.passwordTooShortKey);
+  assignment.Read("passwordWrongKey", s.passwordAssignment.passwordWrongKey);
   assignment.Common(s.passwordAssignment);
   FormReader reset(r, root, "PasswordReset");
-  reset.Key("emailAddressInvalidKey", s.passwordReset.emailAddressInvalidKey);
-  reset.Key("emailAddressChangePendingKey", s.passwordReset.emailAddressChangePendingKey);
+  reset.Read("emailAddressInvalidKey", s.passwordReset.emailAddressInvalidKey);
+  reset.Read("emailAddressChangePendingKey", s.passwordReset.emailAddressChangePendingKey);
   reset.Common(s.passwordReset);
   FormReader pending(r, root, "ConfirmationPendingInfo");
-  pending.Key("successLocalizationKey", s.confirmationPendingInfo.successLocalizationKey);
-  pending.Key("errorLocalizationKey", s.confirmationPendingInfo.errorLocalizationKey);
+  pending.Read("successLocalizationKey", s.confirmationPendingInfo.successLocalizationKey);
+  pending.Read("errorLocalizationKey", s.confirmationPendingInfo.errorLocalizationKey);
   if (!r.ok) return std::nullopt;
   return s;
 }

@@ -44,8 +44,7 @@ struct AccountSettings {
   PasswordResetKeys passwordReset;
   ConfirmationPendingInfoKeys confirmationPendingInfo;
 
-  static std::optional<AccountSettings> Parse(const std::string& text, const std::string& fileName,
-                                              std::string* error);
+  static std::optional<AccountSettings> Parse(const std::string& text, const std::string& fileName, std::string* error);
   static std::optional<AccountSettings> LoadFile(const std::string& path, std::string* error);
 
   // The settings in force (installed by start-up; empty keys before).

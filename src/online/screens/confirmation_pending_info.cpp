@@ -23,10 +23,11 @@ ConfirmationPendingInfo& ConfirmationPendingInfo::Add(Node& parent, Node& blocke
   ui::Button(col, "Resend", ui::Key("Account.Confirmation.Resend"), ui::ButtonKind::Secondary).Width(720);
 
   Node& result = ui::Group(group, "Result");
-  Text& text = ui::Label(result, "Text", ui::Key(AccountSettings::Current().confirmationPendingInfo.successLocalizationKey))
-                   .Fill(40, 30, 40, 30)
-                   .Align(TextAlign::MiddleCenter)
-                   .Bold();
+  Text& text =
+      ui::Label(result, "Text", ui::Key(AccountSettings::Current().confirmationPendingInfo.successLocalizationKey))
+          .Fill(40, 30, 40, 30)
+          .Align(TextAlign::MiddleCenter)
+          .Bold();
   LocalizedText* localized = LocalizedTextOf(text);
   if (!localized) {  // no localization installed: keep the text on the label all the same
     localized = &text.AddComponent<LocalizedText>();
@@ -34,7 +35,8 @@ ConfirmationPendingInfo& ConfirmationPendingInfo::Add(Node& parent, Node& blocke
   }
 
   auto& info = group.AddComponent<ConfirmationPendingInfo>(group, input, result, *localized, blocked);
-  if (auto* resend = input.FindAs<engine::Button>("Column/Resend")) resend->onClick.Connect([&info] { info.OnResendClick(); });
+  if (auto* resend = input.FindAs<engine::Button>("Column/Resend"))
+    resend->onClick.Connect([&info] { info.OnResendClick(); });
   info.OnEnable();
   return info;
 }
@@ -47,12 +49,16 @@ void ConfirmationPendingInfo::OnEnable() {
 void ConfirmationPendingInfo::OnResendClick() { tasks_.Start(Resend()); }
 
 Task<> ConfirmationPendingInfo::Resend() {
-  const int code = co_await form::BlockedCall(blocked_, account::ResendActivationLink());
+  const int code = co_await form::BlockedCall(blocked_, account::ResendActivationLink(), &canvasGroup);
   const auto& keys = AccountSettings::Current().confirmationPendingInfo;
   resultText.SetKey(code == 0 ? keys.successLocalizationKey : keys.errorLocalizationKey);
+  if (auto* label = result.FindAs<Text>("Text"))
+    label->SetColor(code == 0 ? Theme::Default().text : Theme::Default().error);
   form::SwitchPanels(input, result);
   if (code == 0) co_return;
-  Trace::Emit("error", {{"where", "ConfirmationPendingInfo"}, {"message", resultText.Text()}, {"key", keys.errorLocalizationKey}});
+  Trace::Emit(
+      "error",
+      {{"where", "ConfirmationPendingInfo"}, {"message", resultText.Text()}, {"key", keys.errorLocalizationKey}});
   co_await WaitForSecondsRealtime(ERROR_SECONDS);
   form::SwitchPanels(result, input);
 }

@@ -22,8 +22,8 @@ struct Login::Parts {
 
 Login::Parts Login::Layout(Node& parent, Login& screen) {
   Node& group = ui::Group(parent, "Login").Hidden();
-  auto col = form::Card(group, "Card", 1640);
-  ui::Label(col, "Headline", ui::Key("Account.Login.Headline"), TextStyle::Headline).Height(110);
+  auto col = form::Card(group, "Card", 1580);
+  form::Headline(col, ui::Key("Account.Login.Headline"));
   ui::Label(col, "Text", ui::Key("Account.Login.Text")).Height(180);
   form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
   auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
@@ -70,7 +70,8 @@ void Login::OnLoginClick() {
 }
 
 Task<> Login::Send(std::string email, std::string pass) {
-  const int code = co_await form::BlockedCall(canvasGroup, account::Login(std::move(email), std::move(pass)));
+  const int code = co_await form::BlockedCall(canvasGroup, account::Login(std::move(email), std::move(pass)),
+                                              errorMessage.canvasGroup.Parent());
   const auto& keys = AccountSettings::Current().login;
   switch (code) {
     case 0: accountManagement_.Next(true); break;  // the call stored the user and the credentials

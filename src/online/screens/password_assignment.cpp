@@ -28,13 +28,12 @@ struct PasswordAssignment::Parts {
 
 PasswordAssignment::Parts PasswordAssignment::Layout(Node& parent, PasswordAssignment& screen) {
   Node& group = ui::Group(parent, "PasswordAssignment").Hidden();
-  auto col = form::Card(group, "Card", 1300);
-  ui::Label(col, "Headline", ui::Key("Account.Assignment.Headline"), TextStyle::Headline).Height(110);
+  auto col = form::Card(group, "Card", 1240);
+  form::Headline(col, ui::Key("Account.Assignment.Headline"));
   Text& text = ui::Label(col, "Text", ui::Key("Account.Assignment.Text", {std::string()})).Height(240);
   form::Caption(col, "PasswordCaption", ui::Key("Account.Assignment.Password"));
-  auto& pass = ValidatedInputField::Add(col, "Password",
-                                        ui::Key("Account.Assignment.Placeholder", {MinPasswordLength()}),
-                                        ContentType::Password);
+  auto& pass = ValidatedInputField::Add(
+      col, "Password", ui::Key("Account.Assignment.Placeholder", {MinPasswordLength()}), ContentType::Password);
   ErrorMessage& error = form::MessageLine(col);
   ui::Button(col, "Save", ui::Key("Account.Assignment.Save")).OnClick([&screen] { screen.OnLoginClick(); });
   ui::Button(col, "OtherAccount", ui::Key("Account.Assignment.OtherAccount"), ui::ButtonKind::Secondary)
@@ -69,7 +68,8 @@ void PasswordAssignment::OnLoginClick() {
 
 Task<> PasswordAssignment::Send(std::string passwordNew) {
   const int code =
-      co_await form::BlockedCall(canvasGroup, account::ChangePassword(CustomPlayerPrefs::Password(), passwordNew));
+      co_await form::BlockedCall(canvasGroup, account::ChangePassword(CustomPlayerPrefs::Password(), passwordNew),
+                                 errorMessage.canvasGroup.Parent());
   const auto& keys = AccountSettings::Current().passwordAssignment;
   switch (code) {
     case 0:
@@ -85,8 +85,8 @@ Task<> PasswordAssignment::Send(std::string passwordNew) {
 }
 
 void PasswordAssignment::ShowTooShort() {
-  form::ShowMessage(errorMessage, "PasswordAssignment", AccountSettings::Current().passwordAssignment.passwordTooShortKey,
-                    {MinPasswordLength()});
+  form::ShowMessage(errorMessage, "PasswordAssignment",
+                    AccountSettings::Current().passwordAssignment.passwordTooShortKey, {MinPasswordLength()});
   password.Mark();
 }
 

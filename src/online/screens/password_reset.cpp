@@ -26,19 +26,20 @@ PasswordReset::Parts PasswordReset::Layout(Node& parent, PasswordReset& screen) 
 
   Node& input = ui::Group(group, "Input");
   auto col = form::Card(input, "Card", 1240);
-  ui::Label(col, "Headline", ui::Key("Account.Reset.Headline"), TextStyle::Headline).Height(110);
+  form::Headline(col, ui::Key("Account.Reset.Headline"));
   ui::Label(col, "Text", ui::Key("Account.Reset.Text")).Height(180);
   form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
   auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
                                          ContentType::EmailAddress);
   ErrorMessage& error = form::MessageLine(col);
   ui::Button(col, "Send", ui::Key("Account.Reset.Send")).OnClick([&screen] { screen.OnSendClick(); });
-  ui::Button(col, "Cancel", ui::Key("Account.Reset.Cancel"), ui::ButtonKind::Quiet)
-      .OnClick([&screen] { screen.OnCancelClick(); });
+  ui::Button(col, "Cancel", ui::Key("Account.Reset.Cancel"), ui::ButtonKind::Quiet).OnClick([&screen] {
+    screen.OnCancelClick();
+  });
 
   Node& success = ui::Group(group, "Success").Hidden();
-  auto done = form::Card(success, "Card", 1140);
-  ui::Label(done, "Headline", ui::Key("Account.Reset.Success.Headline"), TextStyle::Headline).Height(110);
+  auto done = form::Card(success, "Card", 1040);
+  form::Headline(done, ui::Key("Account.Reset.Success.Headline"));
   ui::Label(done, "Text", ui::Key("Account.Reset.Success.Text")).Height(130);
   Text& address = ui::Label(done, "EmailAddress", std::string(), TextStyle::Subhead).Height(160).BestFit(44);
   ui::Label(done, "Hint", ui::Key("Account.Reset.Success.Hint")).Height(190);
@@ -78,7 +79,8 @@ void PasswordReset::OnSendClick() {
 }
 
 Task<> PasswordReset::Send(std::string email) {
-  const int code = co_await form::BlockedCall(canvasGroup, account::PasswordForgotten(email));
+  const int code =
+      co_await form::BlockedCall(canvasGroup, account::PasswordForgotten(email), errorMessage.canvasGroup.Parent());
   const auto& keys = AccountSettings::Current().passwordReset;
   switch (code) {
     case 0:

@@ -11,7 +11,7 @@ using namespace engine;
 
 void BuildProfilePanel(Node& panel, std::function<void()> close) {
   auto col = ui::Column(panel, {.padding = 60, .spacing = 24}, "Profile");
-  ui::Label(col, "Headline", ui::Key("Account.Profile.Headline"), TextStyle::Headline).Height(110);
+  form::Headline(col, ui::Key("Account.Profile.Headline"));
   if (const User* user = UserSession::Current()) {
     // Without first and last name the name is the address: shown once.
     const std::string name = user->Name();
