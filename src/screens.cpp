@@ -1,12 +1,14 @@
 #include "screens.h"
 
+#include "online/screens/screens.h"
 #include "ui/screens.h"
 #include "ui/widget_screens.h"
 
 namespace spl {
 
 bool RegisterScreens(const std::string& configFolder, std::string* error) {
-  return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error);
+  return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error) &&
+         RegisterAccountScreens(configFolder, error);
 }
 
 }  // namespace spl

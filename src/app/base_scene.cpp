@@ -152,6 +152,7 @@ class BaseSceneBuilder {
       return RefreshContent(screen, *bundles, *texts, timeout, manager->IsOffline);
     };
     loading->Connect(*manager);
+    manager->loadingBar = &loading->Bar();
     manager->loadAssetBundles = [loading] { return loading->LoadAssetBundles(); };
     manager->hideLoadingScreen = [loading](bool hideLogo) -> WaitFor { return Fades::Done(loading->Hide(hideLogo)); };
   }

@@ -29,6 +29,8 @@
 
 namespace spl {
 
+class LoadingBar;
+
 class GameManager : public Singleton<GameManager>, public GameState {
  public:
   explicit GameManager(AppConfig config);
@@ -80,6 +82,9 @@ class GameManager : public Singleton<GameManager>, public GameState {
   std::function<engine::Task<>()> loadAssetBundles;
   // Hides the loading screen; `hideLogo` as start-up decided. Returns what to wait for.
   std::function<WaitFor(bool hideLogo)> hideLoadingScreen;
+  // The loading screen's busy bar, which the forms show while their server
+  // call runs (null until the base scene has built the loading screen).
+  LoadingBar* loadingBar = nullptr;
 
   // --- navigation ----------------------------------------------------------
   void SwitchActiveScene(const std::string& scene, bool isForwards, WaitFor waitFor = nullptr,

@@ -7,7 +7,8 @@
 
 namespace spl {
 
-LoadingBar::LoadingBar(engine::Image& g) : graphic(g) {
+LoadingBar::LoadingBar(engine::Image& g, engine::Node* track)
+    : graphic(g), track_(track), trackHome_(track ? track->AnchoredPosition() : engine::Vec2{}) {
   update_ = engine::FrameUpdates::Add(engine::UpdatePhase::Update, [this] { Update(); });
 }
 
@@ -19,7 +20,22 @@ void LoadingBar::Update() {
   graphic.SetLocalScale({static_cast<float>(std::min(std::abs(v), 1e4)), s.y});
 }
 
-engine::Tween LoadingBar::Show() { return Fades::ShowGraphic(graphic); }
-engine::Tween LoadingBar::Hide() { return Fades::HideGraphic(graphic); }
+engine::Tween LoadingBar::Show(const engine::Node* place) {
+  if (track_) {
+    track_->SetAnchoredPosition(trackHome_);
+    if (place) {
+      engine::Vec2 corners[4];
+      place->GetWorldCorners(corners);
+      track_->SetWorldPosition((corners[0] + corners[2]) * 0.5f);
+    }
+    Fades::Show(*track_);
+  }
+  return Fades::ShowGraphic(graphic);
+}
+
+engine::Tween LoadingBar::Hide() {
+  if (track_) Fades::Hide(*track_);
+  return Fades::HideGraphic(graphic);
+}
 
 }  // namespace spl

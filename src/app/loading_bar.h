@@ -11,14 +11,22 @@ namespace spl {
 
 class LoadingBar {
  public:
-  explicit LoadingBar(engine::Image& graphic);
+  // `track`, when given, is the frame the bar sweeps in: it is shown and
+  // hidden with the bar, so the bar can come back after start-up hid both
+  // (the account forms show it while their call runs).
+  explicit LoadingBar(engine::Image& graphic, engine::Node* track = nullptr);
 
   engine::Image& graphic;
-  engine::Tween Show();
+  // With `place`, the track (when there is one) shows over the middle of
+  // that node: a form puts the bar where its answer will appear. Without,
+  // it shows at its own place.
+  engine::Tween Show(const engine::Node* place = nullptr);
   engine::Tween Hide();
 
  private:
   void Update();
+  engine::Node* track_;
+  engine::Vec2 trackHome_;
   engine::UpdateSubscription update_;
 };
 

@@ -58,7 +58,7 @@ LoadingScreen::LoadingScreen(Canvas& canvas) {
                      .Clip();
   track_ = &track;
   Image& bar = ui::Box(track, "LoadingBar", Theme::Default().secondary).Fill();
-  loadingBar_ = std::make_unique<LoadingBar>(bar);
+  loadingBar_ = std::make_unique<LoadingBar>(bar, &track);
 
   error_ = &MessagePanel(canvas, "Error", ui::Key("Error.Content.Headline").Fallback("Inhalte fehlen"),
                          ui::Key("Error.Content.Text")
@@ -102,7 +102,7 @@ Sequence LoadingScreen::Hide(bool hideLogo) {
   Sequence s = ui::Sequence(*logo_);
   s.Insert(0, Fades::HideGraphic(*text_));
   if (hideLogo) s.Insert(0.55, Fades::Hide(*logo_));
-  s.Insert(0.55, loadingBar_->Hide());
+  s.Insert(0.55, Fades::HideGraphic(loadingBar_->graphic));
   s.Insert(0.55, Fades::Hide(*track_));
   return s;
 }

@@ -62,6 +62,7 @@ TEST(Dashboard, AnAccountWithoutItsProfileStartsOnTheProfileOnlyWhenThePopUpIsAl
       };
     }
     testsupport::ScreenApp app(options);
+    spl::Dashboard::SetProfilePanelBuilder(nullptr);  // the plain panel, not the account screens' one
     if (!c.popUpAllowed) {
       ASSERT_TRUE(app.WaitForScene("Terms"));
       spl::Dashboard::isPopUpAllowed = false;
@@ -88,11 +89,11 @@ TEST(Dashboard, AnAccountWithoutItsProfileStartsOnTheProfileOnlyWhenThePopUpIsAl
 
 TEST(Dashboard, TheAccountScreensBuildTheProfilePanel) {
   int built = 0;
+  testsupport::ScreenApp app(LoggedIn(menus::LoginReply(0, true)));
   spl::Dashboard::SetProfilePanelBuilder([&built](engine::Node& panel, std::function<void()> close) {
     ++built;
     engine::ui::Button(panel, "Done", std::string("Fertig")).OnClick(std::move(close));
   });
-  testsupport::ScreenApp app(LoggedIn(menus::LoginReply(0, true)));
   ASSERT_TRUE(app.WaitForScene("Dashboard"));
   EXPECT_EQ(built, 1);
   ASSERT_TRUE(app.Tap(PROFILE_BUTTON));

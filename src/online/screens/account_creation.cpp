@@ -1,0 +1,97 @@
+#include "online/screens/account_creation.h"
+
+#include "app/shared/ui_fades.h"
+#include "app/shared/utility.h"
+#include "engine/ui/ui.h"
+#include "online/account_calls.h"
+#include "online/screens/account_form.h"
+#include "online/screens/account_management.h"
+#include "online/screens/account_settings.h"
+
+namespace spl {
+
+using namespace engine;
+
+struct AccountCreation::Parts {
+  Node& canvasGroup;
+  ValidatedInputField& emailAddress;
+  ErrorMessage& errorMessage;
+  Node& success;
+  Text& successEmailAddress;
+};
+
+AccountCreation::Parts AccountCreation::Layout(Node& parent, AccountCreation& screen) {
+  Node& group = ui::Group(parent, "AccountCreation").Hidden();
+  auto col = form::Card(group, "Card", 1240);
+  form::Headline(col, ui::Key("Account.Creation.Headline"));
+  ui::Label(col, "Text", ui::Key("Account.Creation.Text")).Height(180);
+  form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
+  auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
+                                         ContentType::EmailAddress);
+  ErrorMessage& error = form::MessageLine(col);
+  ui::Button(col, "Create", ui::Key("Account.Creation.Create")).OnClick([&screen] { screen.OnCreateAccountClick(); });
+  ui::Button(col, "Login", ui::Key("Account.Creation.Login"), ui::ButtonKind::Secondary).OnClick([&screen] {
+    screen.OnLoginClick();
+  });
+
+  Node& success = ui::Group(parent, "AccountCreationSuccess").Hidden();
+  auto done = form::Card(success, "Card", 1040);
+  form::Headline(done, ui::Key("Account.Creation.Success.Headline"));
+  ui::Label(done, "Text", ui::Key("Account.Creation.Success.Text")).Height(130);
+  Text& address = ui::Label(done, "EmailAddress", std::string(), TextStyle::Subhead).Height(160).BestFit(44);
+  ui::Label(done, "Hint", ui::Key("Account.Creation.Success.Hint")).Height(190);
+  ui::Spacer(done);
+  ui::Button(done, "Next", ui::Key("Account.Creation.Success.Next")).OnClick([&screen] { screen.OnNextClick(); });
+  return {group, email, error, success, address};
+}
+
+AccountCreation::AccountCreation(Node& parent, AccountManagement& accountManagement)
+    : AccountCreation(Layout(parent, *this), accountManagement) {}
+
+AccountCreation::AccountCreation(const Parts& parts, AccountManagement& accountManagement)
+    : canvasGroup(parts.canvasGroup),
+      emailAddress(parts.emailAddress),
+      errorMessage(parts.errorMessage),
+      success(parts.success),
+      successEmailAddress(parts.successEmailAddress),
+      accountManagement_(accountManagement) {}
+
+void AccountCreation::OnCreateAccountClick() {
+  errorMessage.Hide();
+  emailAddress.Clear();
+  if (!Utility::IsValidEmailAddress(emailAddress.Text())) {
+    ShowInvalidAddress();
+    return;
+  }
+  accountManagement_.Tasks().Start(Send(emailAddress.Text()));
+}
+
+Task<> AccountCreation::Send(std::string email) {
+  const int code =
+      co_await form::BlockedCall(canvasGroup, account::CreateAccount(email), errorMessage.canvasGroup.Parent());
+  const auto& keys = AccountSettings::Current().accountCreation;
+  switch (code) {
+    case 0:  // the call made the new user current and stored the credentials
+      successEmailAddress.SetText(email);
+      form::SwitchPanels(canvasGroup, success);
+      break;
+    case 2: ShowInvalidAddress(); break;
+    case 4:
+      form::ShowMessage(errorMessage, "AccountCreation", keys.emailAddressAlreadyUsedKey);
+      emailAddress.Mark();
+      break;
+    case 5: form::ShowMessage(errorMessage, "AccountCreation", keys.serverFailedKey); break;
+    default: form::ShowMessage(errorMessage, "AccountCreation", keys.connectionFailedKey); break;
+  }
+}
+
+void AccountCreation::ShowInvalidAddress() {
+  form::ShowMessage(errorMessage, "AccountCreation", AccountSettings::Current().accountCreation.emailAddressInvalidKey);
+  emailAddress.Mark();
+}
+
+void AccountCreation::OnLoginClick() { accountManagement_.ChangePanel(*this, *accountManagement_.login); }
+
+void AccountCreation::OnNextClick() { accountManagement_.Next(true); }
+
+}  // namespace spl

@@ -1,0 +1,53 @@
+// account_form.h — what every account form shares: the card it sits on,
+// the caption over a field, the blocked server call with the shared busy
+// bar, the message line with its trace entry, and the change of panels.
+//
+//   auto col = form::Card(panel, "Card", 1500);
+//   form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
+//   const int code = co_await form::BlockedCall(panel, account::Login(email, password));
+//   form::ShowMessage(errorMessage, "Login", keys.connectionFailedKey);
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/anim/tween.h"
+#include "engine/core/task.h"
+#include "engine/text/composite_format.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/node.h"
+#include "engine/ui/ui.h"
+#include "ui/error_message.h"
+
+namespace spl::form {
+
+// A centred card of the given height with a column inside (the form's
+// content goes into the column).
+engine::ui::Ref<engine::VerticalLayoutGroup> Card(engine::Node& parent, std::string name, float height);
+
+// The form's headline: one line, smaller when the text is long.
+engine::ui::Ref<engine::Text> Headline(engine::Node& column, const engine::ui::Key& key);
+
+// The small muted line over a field that says what goes in.
+engine::ui::Ref<engine::Text> Caption(engine::Node& column, std::string name, const engine::ui::Key& key);
+
+// The form's message line, in a slot of its own height so that nothing
+// moves when a message appears.
+ErrorMessage& MessageLine(engine::Node& column);
+
+// Makes `blocked` non-interactive and shows the busy bar while `call` runs
+// (over `place` when given: the form's empty message line); then hides the
+// bar and makes `blocked` interactive again, before the caller looks at
+// the answer.
+engine::Task<int> BlockedCall(engine::Node& blocked, engine::Task<int> call, const engine::Node* place = nullptr);
+
+// Shows the text of `key` (formatted with `arguments`) in the message line
+// and writes the trace event `error` with `where`, the text and the key.
+void ShowMessage(ErrorMessage& errorMessage, const std::string& where, const std::string& key,
+                 std::vector<engine::FormatArg> arguments = {});
+
+// Fades `from` out, then runs `onEnable` (the panel's reset) and fades `to`
+// in. Returns the sequence (owned by the scene of `to`).
+engine::Sequence SwitchPanels(engine::Node& from, engine::Node& to, std::function<void()> onEnable = nullptr);
+
+}  // namespace spl::form

@@ -1,0 +1,114 @@
+#include "online/screens/password_reset.h"
+
+#include "app/shared/ui_fades.h"
+#include "app/shared/utility.h"
+#include "engine/ui/ui.h"
+#include "online/account_calls.h"
+#include "online/screens/account_form.h"
+#include "online/screens/account_management.h"
+#include "online/screens/account_settings.h"
+
+namespace spl {
+
+using namespace engine;
+
+struct PasswordReset::Parts {
+  Node& canvasGroup;
+  ValidatedInputField& emailAddress;
+  ErrorMessage& errorMessage;
+  Node& input;
+  Node& success;
+  Text& emailAddressText;
+};
+
+PasswordReset::Parts PasswordReset::Layout(Node& parent, PasswordReset& screen) {
+  Node& group = ui::Group(parent, "PasswordReset").Hidden();
+
+  Node& input = ui::Group(group, "Input");
+  auto col = form::Card(input, "Card", 1240);
+  form::Headline(col, ui::Key("Account.Reset.Headline"));
+  ui::Label(col, "Text", ui::Key("Account.Reset.Text")).Height(180);
+  form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
+  auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
+                                         ContentType::EmailAddress);
+  ErrorMessage& error = form::MessageLine(col);
+  ui::Button(col, "Send", ui::Key("Account.Reset.Send")).OnClick([&screen] { screen.OnSendClick(); });
+  ui::Button(col, "Cancel", ui::Key("Account.Reset.Cancel"), ui::ButtonKind::Quiet).OnClick([&screen] {
+    screen.OnCancelClick();
+  });
+
+  Node& success = ui::Group(group, "Success").Hidden();
+  auto done = form::Card(success, "Card", 1040);
+  form::Headline(done, ui::Key("Account.Reset.Success.Headline"));
+  ui::Label(done, "Text", ui::Key("Account.Reset.Success.Text")).Height(130);
+  Text& address = ui::Label(done, "EmailAddress", std::string(), TextStyle::Subhead).Height(160).BestFit(44);
+  ui::Label(done, "Hint", ui::Key("Account.Reset.Success.Hint")).Height(190);
+  ui::Spacer(done);
+  ui::Button(done, "Next", ui::Key("Account.Reset.Success.Next")).OnClick([&screen] { screen.OnNextClick(); });
+  return {group, email, error, input, success, address};
+}
+
+PasswordReset::PasswordReset(Node& parent, AccountManagement& accountManagement)
+    : PasswordReset(Layout(parent, *this), accountManagement) {}
+
+PasswordReset::PasswordReset(const Parts& parts, AccountManagement& accountManagement)
+    : canvasGroup(parts.canvasGroup),
+      emailAddress(parts.emailAddress),
+      errorMessage(parts.errorMessage),
+      input(parts.input),
+      success(parts.success),
+      emailAddressText(parts.emailAddressText),
+      accountManagement_(accountManagement) {}
+
+void PasswordReset::OnEnable() {
+  Fades::Init(input, true);
+  Fades::Init(success, false);
+  emailAddress.SetText(accountManagement_.login->emailAddress.Text());
+  emailAddress.HideBorder();
+  errorMessage.DoReset();
+}
+
+void PasswordReset::OnSendClick() {
+  errorMessage.Hide();
+  emailAddress.Clear();
+  if (!Utility::IsValidEmailAddress(emailAddress.Text())) {
+    ShowInvalidAddress();
+    return;
+  }
+  accountManagement_.Tasks().Start(Send(emailAddress.Text()));
+}
+
+Task<> PasswordReset::Send(std::string email) {
+  const int code =
+      co_await form::BlockedCall(canvasGroup, account::PasswordForgotten(email), errorMessage.canvasGroup.Parent());
+  const auto& keys = AccountSettings::Current().passwordReset;
+  switch (code) {
+    case 0:
+      emailAddressText.SetText(email);
+      form::SwitchPanels(input, success);
+      break;
+    case 1: ShowInvalidAddress(); break;
+    case 2:
+      form::ShowMessage(errorMessage, "PasswordReset", keys.emailAddressChangePendingKey);
+      emailAddress.Mark();
+      break;
+    case 3: form::ShowMessage(errorMessage, "PasswordReset", keys.serverFailedKey); break;
+    default: form::ShowMessage(errorMessage, "PasswordReset", keys.connectionFailedKey); break;
+  }
+}
+
+void PasswordReset::ShowInvalidAddress() {
+  form::ShowMessage(errorMessage, "PasswordReset", AccountSettings::Current().passwordReset.emailAddressInvalidKey);
+  emailAddress.Mark();
+}
+
+void PasswordReset::OnNextClick() {
+  accountManagement_.login->emailAddress.SetText(emailAddress.Text());
+  Close();
+}
+
+void PasswordReset::OnCancelClick() { Close(); }
+
+void PasswordReset::Close() { accountManagement_.ChangePanel(*this, *accountManagement_.login); }
+
+}  // namespace spl
