@@ -62,6 +62,7 @@ class DownloadFromServer : public spl::server::testing::ServerTest {};
 }  // namespace
 
 TEST_F(DownloadFromServer, AnExpansionThatIsNotShippedIsLoadedAndOpened) {
+  ASSERT_EQ(Get("/api.json").status, 200);  // listening: a stop before that never returns
   Restart([](spl::server::ServerConfig& c) { c.contentDir = fs::path(SPL_BUILD_DIR) / "content-server"; });
   testsupport::RegisterStubScreen("PlayerSetup");
   ScreenApp app({.server = "http://127.0.0.1:" + std::to_string(server_->Port()), .firstScene = "GameSelection"});
