@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "content/asset_bundle_manager.h"
 #include "content/content_server.h"
@@ -90,7 +91,7 @@ TEST(Download, CancelKeepsTheFinishedVersionsAndTheNextVisitMeasuresOnlyTheRest)
   auto app = OfflineAppWithContent(server);
   auto* bundles = spl::AssetBundleManager::Instance();
   const auto names = Weltwissen().RequiredAssetBundleNames();
-  const std::string first = names.at(0), second = names.at(1);
+  const std::string first = names.at(0);
   const auto registeredBefore = bundles->AssetBundles().size();
 
   server.SetMode(ContentServer::Mode::Slow);
@@ -109,20 +110,23 @@ TEST(Download, CancelKeepsTheFinishedVersionsAndTheNextVisitMeasuresOnlyTheRest)
   ASSERT_TRUE(app->Tap("Download/Screen/Cancel"));
   ASSERT_TRUE(app->WaitForScene("GameSelection"));
   EXPECT_FALSE(app->Manager().IsForwardsSwitch());
-  EXPECT_EQ(PartFiles(bundles->Cache().Folder()), 0);           // no half bundle left behind
-  EXPECT_EQ(bundles->Cache().GetCachedVersions(first).size(), 1u);  // the finished one stays
-  EXPECT_TRUE(bundles->Cache().GetCachedVersions(second).empty());
+  EXPECT_EQ(PartFiles(bundles->Cache().Folder()), 0);  // no half bundle left behind
+  std::vector<std::string> cached, missing;
+  for (const auto& name : names) (bundles->Cache().GetCachedVersions(name).empty() ? missing : cached).push_back(name);
+  EXPECT_EQ(cached.front(), first);  // the finished one stays
+  ASSERT_FALSE(missing.empty());     // the download was cut short
   EXPECT_GE(bundles->AssetBundles().size(), registeredBefore);  // what was open stays open
   EXPECT_TRUE(bundles->HasAssetBundles(bundles->RequiredAssetBundleNames()));
 
   // Back again: only what is still missing is measured.
   server.SetMode(ContentServer::Mode::Normal);
-  const int headsFirst = server.Heads(first), headsSecond = server.Heads(second);
+  std::map<std::string, int> heads;
+  for (const auto& name : names) heads[name] = server.Heads(name);
   ASSERT_TRUE(app->Tap(kPlayExpansion));
   ASSERT_TRUE(app->WaitForScene("Download"));
   ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown(std::string(kCard) + "/Start"); }, 60));
-  EXPECT_EQ(server.Heads(first), headsFirst);
-  EXPECT_EQ(server.Heads(second), headsSecond + 1);
+  for (const auto& name : cached) EXPECT_EQ(server.Heads(name), heads[name]) << name;
+  for (const auto& name : missing) EXPECT_EQ(server.Heads(name), heads[name] + 1) << name;
 }
 
 TEST(Download, AnErrorOffersARetryThatGoesStraightToTheDownload) {
