@@ -22,9 +22,8 @@ Node& Screen(Scene& scene) {
   return ui::Group(CreateSceneCanvas(scene, scenes::TutorialSelection), "Screen").Hidden();
 }
 
-// A card in the lower part of the screen, under the loading screen's logo.
 ui::Ref<VerticalLayoutGroup> Card(Node& group) {
-  auto card = ui::Panel(group, "Card").At(ui::Anchor::Bottom, {0, 80}).Size(960, 1180);
+  auto card = ui::Panel(group, "Card").At(ui::Anchor::Center).Size(960, 1180);
   return ui::Column(card, {.padding = 70, .spacing = 40});
 }
 

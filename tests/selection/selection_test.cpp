@@ -38,6 +38,9 @@ TEST(GameSelection, ListsEveryBoxAndOpensItsInfoPanel) {
   EXPECT_TRUE(app.IsShown("GameSelection/Screen/Info1"));
   EXPECT_FALSE(app.IsShown("GameSelection/Screen/Content"));
   EXPECT_EQ(TextOf(app, "GameSelection/Screen/Info1/Card/Column/Headline"), "Welt & Wissen");
+  // The pictures load when the panel opens.
+  EXPECT_TRUE(app.IsShown("GameSelection/Screen/Info1/Card/Column/Images/Image0"));
+  EXPECT_TRUE(app.IsShown("GameSelection/Screen/Info1/Card/Column/Images/Image1"));
   app.Screenshot("selection_info");
   ASSERT_TRUE(app.Tap("GameSelection/Screen/Info1/Card/Column/Close"));
   EXPECT_FALSE(app.IsShown("GameSelection/Screen/Info1"));
@@ -66,7 +69,7 @@ TEST(GameSelection, CloseGoesBackToTheDashboard) {
   RegisterStubScreen("Dashboard");
   ScreenApp app({.offline = true, .firstScene = "GameSelection"});
   ASSERT_TRUE(app.WaitForScene("GameSelection"));
-  ASSERT_TRUE(app.Tap("GameSelection/Screen/Close"));
+  ASSERT_TRUE(app.Tap("GameSelection/Screen/Content/Close"));
   ASSERT_TRUE(app.WaitForScene("Dashboard"));
   EXPECT_FALSE(app.Manager().IsForwardsSwitch());
 }

@@ -129,7 +129,8 @@ Download::Download(Scene& scene, const Parts& l)
 Task<> Download::Start() {
   const Expansion expansion = GameManager::Instance()->SelectedExpansion;
   image.SetActive(false);
-  if (co_await LoadPicture(PictureReference(expansion.spriteReference), image)) image.SetActive(true);
+  const bool loaded = co_await LoadPicture(PictureReference(expansion.spriteReference), image);
+  if (loaded) image.SetActive(true);
   assetBundleBulkLoader = std::make_unique<AssetBundleBulkLoader>(expansion.RequiredAssetBundleNames(),
                                                                   GameManager::Instance()->Config().webRequestTimeout);
   co_await assetBundleBulkLoader->Init();

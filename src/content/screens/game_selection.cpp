@@ -51,7 +51,8 @@ GameInfo BuildInfo(Node& screen, int index, const Expansion& expansion, const Ga
 }  // namespace
 
 Task<> GameInfoImage::Load() {
-  if (co_await LoadPicture(spriteReference, image)) image.SetActive(true);
+  const bool loaded = co_await LoadPicture(spriteReference, image);
+  if (loaded) image.SetActive(true);
 }
 
 Task<> GameInfo::Load() {
@@ -88,11 +89,13 @@ GameSelection::GameSelection(Scene& scene)
     auto display = std::make_unique<GameDisplay>(GameDisplay{*expansion, BuildInfo(canvasGroup, index, *expansion, displays[i]),
                                                              play, info, play, card});
     scene.Tasks().Start([](PictureReference ref, Image* image) -> Task<> {
-      if (co_await LoadPicture(std::move(ref), *image)) image->SetActive(true);
+      const bool loaded = co_await LoadPicture(std::move(ref), *image);
+      if (loaded) image->SetActive(true);
     }(PictureReference(expansion->spriteReference), &picture));
     gameDisplays.push_back(std::move(display));
   }
-  ui::Button(canvasGroup, "Close", ui::Key("GameSelection.Close"), ui::ButtonKind::Quiet)
+  // The close button goes with the list: an open info panel has its own.
+  ui::Button(content, "Close", ui::Key("GameSelection.Close"), ui::ButtonKind::Quiet)
       .At(ui::Anchor::Bottom, {0, 110})
       .OnClick([this] { OnCloseClick(); });
 

@@ -10,7 +10,7 @@
 //
 // Node paths: GameSelection/Screen/Content/List/Box<i>/{Picture, Texts/Name,
 // Texts/Note, Texts/Buttons/Info, Texts/Buttons/Play}, GameSelection/Screen/
-// Close, GameSelection/Screen/Info<i>/Card/Column/{Headline, Text, Images,
+// Content/Close, GameSelection/Screen/Info<i>/Card/Column/{Headline, Text, Images,
 // Close}.
 #pragma once
 #include <memory>

@@ -64,7 +64,8 @@ Task<> GameSplash::Start() {
     co_await sequence_.Add(tutorialAudioClip);
   } else {
     headlineText.SetKey(game.SelectedExpansion.nameLocalizationKey);
-    if (co_await LoadPicture(PictureReference(game.SelectedExpansion.spriteReference), picture)) picture.SetActive(true);
+    const bool loaded = co_await LoadPicture(PictureReference(game.SelectedExpansion.spriteReference), picture);
+    if (loaded) picture.SetActive(true);
     co_await sequence_.Add(audioClips.GetAudioClip(game.GameStartDateTime));
   }
   Fades::Show(canvasGroup);

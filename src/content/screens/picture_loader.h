@@ -1,8 +1,11 @@
 // picture_loader.h — a picture by address, shown in an image once it has
 // loaded.
 //
-//   if (!co_await LoadPicture(engine::PictureReference(expansion.spriteReference), image))
-//     image.SetActive(false);   // failed: show nothing instead
+//   const bool loaded = co_await LoadPicture(engine::PictureReference(address), image);
+//   image.SetActive(loaded);   // failed: show nothing instead
+//
+// (Keep the result in a variable: g++ 12 mishandles a co_await inside an
+// if condition with a temporary argument, and the task never resumes there.)
 //
 // On success the picture becomes the image's sprite (the image keeps the
 // picture's aspect inside its rectangle); on failure the image keeps what it
