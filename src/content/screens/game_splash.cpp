@@ -32,6 +32,8 @@ GameSplash::Parts Build(Scene& scene) {
   p.picture = &ui::Picture(col, "Picture", Sprite{}).Size(520, 440).Active(false).Get();
   p.headline = &ui::Label(col, "Headline", ui::Key("GameSplash.Tutorial.Headline"), TextStyle::Title).Height(300).Get();
   p.text = &ui::Label(col, "Text", ui::Key("GameSplash.Tutorial.Text")).Height(300).Active(false).Get();
+  // A game's welcome; the tutorial has its own text instead.
+  ui::Label(col, "Welcome", ui::Key("GameSplash.Welcome"), TextStyle::Subhead).Height(160).Active(false);
   ui::Spacer(col);
   p.next = &ui::Button(col, "Next", ui::Key("GameSplash.Next")).Get();
   return p;
@@ -64,6 +66,7 @@ Task<> GameSplash::Start() {
     co_await sequence_.Add(tutorialAudioClip);
   } else {
     headlineText.SetKey(game.SelectedExpansion.nameLocalizationKey);
+    if (Node* welcome = text.Parent()->Find("Welcome")) welcome->SetActive(true);
     const bool loaded = co_await LoadPicture(PictureReference(game.SelectedExpansion.spriteReference), picture);
     if (loaded) picture.SetActive(true);
     co_await sequence_.Add(audioClips.GetAudioClip(game.GameStartDateTime));

@@ -10,7 +10,8 @@
 // else to "PlayerSetup". The time the splash opens is the game's start time
 // (`GameManager::GameStartDateTime`).
 //
-// Node paths: GameSplash/Screen/Card/Column/{Picture, Headline, Text, Next}.
+// Node paths: GameSplash/Screen/Card/Column/{Picture, Headline, Text, Welcome,
+// Next}.
 #pragma once
 #include "audio/audio_sequence.h"
 #include "audio/daytime_audio_clip_collection.h"
