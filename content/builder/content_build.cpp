@@ -748,8 +748,11 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
     catalog["assets"][address] = rel;
     keepAssets.insert(rel);
   }
-  // The pictures of the boxes and their information panels.
-  if (auto t = SourceTable::Load(o.sourceDir / "pictures" / "covers.tsv", "content/pictures/covers.tsv", diag)) {
+  // The pictures of the boxes and their information panels (optional: the
+  // app shows no picture where one is missing).
+  const fs::path coversFile = o.sourceDir / "pictures" / "covers.tsv";
+  if (auto t = fs::exists(coversFile, ec) ? SourceTable::Load(coversFile, "content/pictures/covers.tsv", diag)
+                                          : std::nullopt) {
     for (const auto& [address, def] : ReadCovers(*t, diag)) {
       std::string error;
       auto png = RenderCover(def, o.emojiFont, error);
