@@ -1,5 +1,7 @@
 #include "screens.h"
 
+#include "content/screens/screens.h"
+#include "tutorial/screens.h"
 #include "online/screens/screens.h"
 #include "ui/screens.h"
 #include "ui/widget_screens.h"
@@ -8,7 +10,8 @@ namespace spl {
 
 bool RegisterScreens(const std::string& configFolder, std::string* error) {
   return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error) &&
-         RegisterAccountScreens(configFolder, error);
+         RegisterAccountScreens(configFolder, error) && RegisterSelectionScreens(configFolder, error) &&
+         RegisterTutorialScreens(configFolder, error);
 }
 
 }  // namespace spl

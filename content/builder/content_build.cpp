@@ -748,10 +748,28 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
     catalog["assets"][address] = rel;
     keepAssets.insert(rel);
   }
+  // The pictures of the boxes and their information panels (optional: the
+  // app shows no picture where one is missing).
+  const fs::path coversFile = o.sourceDir / "pictures" / "covers.tsv";
+  if (auto t = fs::exists(coversFile, ec) ? SourceTable::Load(coversFile, "content/pictures/covers.tsv", diag)
+                                          : std::nullopt) {
+    for (const auto& [address, def] : ReadCovers(*t, diag)) {
+      std::string error;
+      auto png = RenderCover(def, o.emojiFont, error);
+      if (!png) {
+        diag.Error(t->file, 0, "picture " + address + ": " + error);
+        continue;
+      }
+      const std::string rel = "pictures/" + address + ".png";
+      WriteBytes(assets / rel, *png);
+      catalog["assets"][address] = rel;
+      keepAssets.insert(rel);
+    }
+  }
   report.catalogAssets = catalog["assets"].size();
   WriteBytes(assets / "catalog.json", catalog.dump(2) + "\n");
   // Clips of lines that were removed must not linger in the package.
-  for (const char* sub : {"voice", "sound"}) {
+  for (const char* sub : {"voice", "sound", "pictures"}) {
     if (!fs::is_directory(assets / sub, ec)) continue;
     std::vector<fs::path> stale;
     for (const auto& e : fs::recursive_directory_iterator(assets / sub, ec))

@@ -145,8 +145,7 @@ AtlasAsset RenderEmojiBackground() {
   return a;
 }
 
-std::optional<AtlasAsset> RenderEmojiRow(const std::string& id, const std::string& emoji,
-                                         const std::filesystem::path& font, std::string& error) {
+std::optional<Image> DrawEmojiRow(const std::string& emoji, const std::filesystem::path& font, std::string& error) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = std::string("cannot start the font renderer: ") + TTF_GetError();
     return std::nullopt;
@@ -201,12 +200,72 @@ std::optional<AtlasAsset> RenderEmojiRow(const std::string& id, const std::strin
       for (int i = 0; i < g.width; ++i) row.At(x + i, (height - g.height) / 2 + y) = g.At(i, y);
     x += g.width + gap;
   }
+  return row;
+}
+
+std::optional<AtlasAsset> RenderEmojiRow(const std::string& id, const std::string& emoji,
+                                         const std::filesystem::path& font, std::string& error) {
+  auto row = DrawEmojiRow(emoji, font, error);
+  if (!row) return std::nullopt;
   AtlasAsset a;
   a.pictureName = "Pictures/" + id + ".png";
-  a.pictureBytes = EncodePng(row);
+  a.pictureBytes = EncodePng(*row);
   a.sidecarName = "Pictures/" + id + ".atlas.json";
-  a.sidecarJson = Sidecar(id + ".png", {{id, 0, 0, row.width, row.height}});
+  a.sidecarJson = Sidecar(id + ".png", {{id, 0, 0, row->width, row->height}});
   return a;
+}
+
+std::map<std::string, CoverDef> ReadCovers(const SourceTable& table, Diagnostics& diag) {
+  std::map<std::string, CoverDef> covers;
+  for (const auto& r : table.rows) {
+    CoverDef d;
+    d.address = table.Field(r, "address");
+    const auto top = ParseHexColour(table.Field(r, "top")), bottom = ParseHexColour(table.Field(r, "bottom"));
+    d.emoji = table.Field(r, "emoji");
+    const std::string size = table.Field(r, "shape");
+    if (d.address.empty() || d.address.find("..") != std::string::npos || d.address.front() == '/')
+      diag.Error(table.file, r.line, "column address: \"" + d.address + "\" is not a picture address");
+    else if (!top || !bottom)
+      diag.Error(table.file, r.line, "columns top, bottom: colours are written #RRGGBB");
+    else if (size != "box" && size != "wide")
+      diag.Error(table.file, r.line, "column shape: \"" + size + "\" is neither box nor wide");
+    else if (d.emoji.empty())
+      diag.Error(table.file, r.line, "column emoji: empty");
+    else if (covers.count(d.address))
+      diag.Error(table.file, r.line, "address " + d.address + " is listed twice");
+    else {
+      d.top = *top;
+      d.bottom = *bottom;
+      d.wide = size == "wide";
+      covers[d.address] = d;
+    }
+  }
+  return covers;
+}
+
+std::optional<std::string> RenderCover(const CoverDef& def, const std::filesystem::path& font, std::string& error) {
+  const int w = def.wide ? 1260 : 600, h = def.wide ? 570 : 600;
+  Image image(w, h);
+  FillGradient(image, def.top, def.bottom);
+  Seeded random(def.address);
+  const Rgba light{255, 255, 255, 255};
+  for (int i = 0; i < 14; ++i)
+    FillCircle(image, random.Next() * w, random.Next() * h, 20 + random.Next() * 90, light, 0.06 + random.Next() * 0.08);
+  auto row = DrawEmojiRow(def.emoji, font, error);
+  if (!row) return std::nullopt;
+  // The emoji take most of the height, or all the width they can get.
+  const double scale = std::min(0.62 * h / row->height, 0.84 * w / row->width);
+  const int ew = static_cast<int>(row->width * scale), eh = static_cast<int>(row->height * scale);
+  Composite(image, *row, (w - ew) / 2, (h - eh) / 2, ew, eh);
+  // Rounded corners, cut with a soft edge.
+  const double radius = 0.09 * std::min(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double cx = std::clamp(x + 0.5, radius, w - radius), cy = std::clamp(y + 0.5, radius, h - radius);
+      const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius;
+      if (d > -1) image.At(x, y).a = static_cast<std::uint8_t>(image.At(x, y).a * std::clamp(-d, 0.0, 1.0));
+    }
+  return EncodePng(image);
 }
 
 }  // namespace content

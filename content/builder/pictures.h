@@ -57,4 +57,20 @@ AtlasAsset RenderEmojiBackground();
 std::optional<AtlasAsset> RenderEmojiRow(const std::string& id, const std::string& emoji,
                                          const std::filesystem::path& font, std::string& error);
 
+// Covers: the pictures of the boxes and of their information panels
+// (content/pictures/covers.tsv: address, top, bottom, shape, emoji). Each is
+// a vertical gradient from `top` to `bottom` with soft circles and the
+// row of `emoji` in the middle, with rounded corners: 600 x 600 for the
+// shape "box", 1260 x 570 for "wide". The app finds it by its address in
+// the asset catalog.
+struct CoverDef {
+  std::string address;
+  Rgba top, bottom;
+  bool wide = false;
+  std::string emoji;  // separated by blanks
+};
+std::map<std::string, CoverDef> ReadCovers(const SourceTable& table, Diagnostics& diag);
+// PNG bytes; fails (nullopt, `error` set) when the emoji font draws nothing.
+std::optional<std::string> RenderCover(const CoverDef& def, const std::filesystem::path& font, std::string& error);
+
 }  // namespace content

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 
 namespace spl {
@@ -30,10 +31,20 @@ engine::Task<> SceneNavigation::LoadScene(std::string scene, bool overlay, bool 
 engine::Task<> SceneNavigation::SwitchActiveScene(std::string scene, bool isForwards, WaitFor waitFor,
                                                   std::function<void()> unloadComplete) {
   isForwardsSwitch_ = isForwards;
+  engine::Scene* leaving = SceneManager::Count() > 1 ? SceneManager::Active() : nullptr;
+  const std::string leavingName = leaving ? leaving->Name() : std::string();
   co_await UnloadActiveScene(std::move(waitFor));
   redirect_.clear();
   if (unloadComplete) unloadComplete();
   if (!redirect_.empty()) scene = std::exchange(redirect_, std::string());
+  if (!SceneManager::IsRegistered(scene) && SceneManager::IsRegistered(leavingName)) {
+    // A screen that is not part of this build: the player gets the screen
+    // they left back (entered backwards) instead of an empty table.
+    engine::Log::Error("No screen \"" + scene + "\": back to \"" + leavingName + "\"");
+    scene = leavingName;
+    isForwards = false;
+    isForwardsSwitch_ = false;
+  }
   co_await LoadScene(std::move(scene), false, isForwards);
 }
 

@@ -23,7 +23,9 @@ class SceneNavigation {
  public:
   // Unload the active scene (after `waitFor`), run `unloadComplete`, load
   // `scene` and make it active. `isForwards` is visible as
-  // `IsForwardsSwitch()` before the old scene unloads.
+  // `IsForwardsSwitch()` before the old scene unloads. A `scene` that is not
+  // registered is logged as an error and the screen that was left loads
+  // again, entered backwards, so the player is never left without a screen.
   static engine::Task<> SwitchActiveScene(std::string scene, bool isForwards, WaitFor waitFor,
                                           std::function<void()> unloadComplete);
   // Load an overlay on top of the current scene and make it active.

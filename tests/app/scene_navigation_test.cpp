@@ -92,3 +92,13 @@ TEST_F(Navigation, CancelledSwitchNeverLoadsItsScene) {
   EXPECT_EQ(SceneManager::Count(), 1);
   EXPECT_EQ(Active(), "Base");
 }
+
+TEST_F(Navigation, ASwitchToAMissingScreenBringsTheLeftScreenBack) {
+  Run(SceneNavigation::SwitchActiveScene("Dashboard", true, nullptr, nullptr));
+  seenDirection.clear();
+  Run(SceneNavigation::SwitchActiveScene("NoSuchScreen", true, nullptr, nullptr));
+  EXPECT_EQ(Active(), "Dashboard");
+  ASSERT_TRUE(seenDirection.count("Dashboard"));  // loaded anew
+  EXPECT_FALSE(seenDirection["Dashboard"]);       // as if entered backwards
+  EXPECT_EQ(SceneManager::Count(), 2);
+}
