@@ -755,13 +755,13 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
                                           : std::nullopt) {
     for (const auto& [address, def] : ReadCovers(*t, diag)) {
       std::string error;
-      auto png = RenderCover(def, o.emojiFont, error);
-      if (!png) {
-        diag.Error(t->file, 0, "picture " + address + ": " + error);
+      auto jpeg = RenderCover(def, o.emojiFont, error);
+      if (!jpeg || jpeg->empty()) {
+        diag.Error(t->file, 0, "picture " + address + ": " + (jpeg ? std::string("cannot be encoded") : error));
         continue;
       }
-      const std::string rel = "pictures/" + address + ".png";
-      WriteBytes(assets / rel, *png);
+      const std::string rel = "pictures/" + address + ".jpg";
+      WriteBytes(assets / rel, *jpeg);
       catalog["assets"][address] = rel;
       keepAssets.insert(rel);
     }

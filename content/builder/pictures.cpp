@@ -257,15 +257,18 @@ std::optional<std::string> RenderCover(const CoverDef& def, const std::filesyste
   const double scale = std::min(0.62 * h / row->height, 0.84 * w / row->width);
   const int ew = static_cast<int>(row->width * scale), eh = static_cast<int>(row->height * scale);
   Composite(image, *row, (w - ew) / 2, (h - eh) / 2, ew, eh);
-  // Rounded corners, cut with a soft edge.
+  // Rounded corners with a soft edge, in the colour of the cards the
+  // pictures sit on: without transparency they can be a JPEG, which the app
+  // decodes five times faster than a PNG (the game selection opens with two).
+  const Rgba card{0xFF, 0xFA, 0xF2, 255};
   const double radius = 0.09 * std::min(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const double cx = std::clamp(x + 0.5, radius, w - radius), cy = std::clamp(y + 0.5, radius, h - radius);
       const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius;
-      if (d > -1) image.At(x, y).a = static_cast<std::uint8_t>(image.At(x, y).a * std::clamp(-d, 0.0, 1.0));
+      if (d > -1) image.At(x, y) = Mix(image.At(x, y), card, std::clamp(d + 1, 0.0, 1.0));
     }
-  return EncodePng(image);
+  return EncodeJpeg(image, 92);
 }
 
 }  // namespace content

@@ -70,7 +70,8 @@ struct CoverDef {
   std::string emoji;  // separated by blanks
 };
 std::map<std::string, CoverDef> ReadCovers(const SourceTable& table, Diagnostics& diag);
-// PNG bytes; fails (nullopt, `error` set) when the emoji font draws nothing.
+// JPEG bytes (corners rounded into the card colour); fails (nullopt, `error`
+// set) when the emoji font draws nothing.
 std::optional<std::string> RenderCover(const CoverDef& def, const std::filesystem::path& font, std::string& error);
 
 }  // namespace content
