@@ -111,11 +111,17 @@ TEST(Settings, LevelsFollowASquareLawDownToSilence) {
 }
 
 TEST(Settings, QuitEndsTheRunningGameAndReturnsToTheDashboard) {
-  testsupport::ScreenApp app({.offline = true, .firstScene = "MenusTestGame"});
-  // A stand-in for a screen of a game (the game's screens live elsewhere).
-  engine::SceneManager::Register("MenusTestGame", [](engine::Scene& scene) {
-    engine::ui::Label(engine::CreateSceneCanvas(scene, "MenusTestGame"), "Text", std::string("Spiel läuft"));
-  });
+  // A stand-in for a screen of a game (the game's screens live elsewhere),
+  // registered before start-up looks for it.
+  testsupport::ScreenApp app({.offline = true,
+                              .prepare =
+                                  [] {
+                                    engine::SceneManager::Register("MenusTestGame", [](engine::Scene& scene) {
+                                      engine::ui::Label(engine::CreateSceneCanvas(scene, "MenusTestGame"), "Text",
+                                                        std::string("Spiel läuft"));
+                                    });
+                                  },
+                              .firstScene = "MenusTestGame"});
   ASSERT_TRUE(app.WaitForScene("MenusTestGame"));
   spl::Dashboard::isPopUpAllowed = true;
   OpenSettings(app);
