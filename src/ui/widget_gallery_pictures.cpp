@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -62,10 +63,17 @@ void PaintFigure(Bitmap& bitmap, int id, int x, int y, int size) {
 }
 }  // namespace
 
+// Each picture is drawn once and kept for the run (sprites share their
+// bitmaps), so opening the gallery again draws nothing.
 Sprite PlayerFigure(int colorId, int size) {
-  auto bitmap = std::make_shared<Bitmap>(size, size);
-  PaintFigure(*bitmap, colorId, 0, 0, size);
-  return Sprite::FromBitmap(bitmap);
+  static std::map<std::pair<int, int>, Sprite> drawn;
+  auto [it, fresh] = drawn.try_emplace({colorId, size});
+  if (fresh) {
+    auto bitmap = std::make_shared<Bitmap>(size, size);
+    PaintFigure(*bitmap, colorId, 0, 0, size);
+    it->second = Sprite::FromBitmap(bitmap);
+  }
+  return it->second;
 }
 
 std::vector<Sprite> PlayerFigures(int size) {
@@ -75,47 +83,59 @@ std::vector<Sprite> PlayerFigures(int size) {
 }
 
 std::vector<Sprite> Slides() {
-  struct Slide {
-    Color top, bottom;
-    int figure;
-  };
-  const Slide slides[] = {{Color::Hex(0xFBE3C8), Color::Hex(0xF2B27A), 0},
-                          {Color::Hex(0xD6ECF7), Color::Hex(0x86C0E3), 1},
-                          {Color::Hex(0xD9F1E6), Color::Hex(0x8BD1B4), 2}};
-  std::vector<Sprite> out;
-  for (const Slide& s : slides) {
-    auto bitmap = Gradient(320, 320, s.top, s.bottom);
-    ShapePictures::Paint(*bitmap, Shape::Star, Color{1, 1, 1, 0.55f}, 200, 20, 100);
-    PaintFigure(*bitmap, s.figure, 60, 90, 180);
-    RoundCorners(*bitmap, 36);
-    out.push_back(Sprite::FromBitmap(bitmap));
-  }
-  return out;
+  static const std::vector<Sprite> drawn = [] {
+    struct Slide {
+      Color top, bottom;
+      int figure;
+    };
+    const Slide slides[] = {{Color::Hex(0xFBE3C8), Color::Hex(0xF2B27A), 0},
+                            {Color::Hex(0xD6ECF7), Color::Hex(0x86C0E3), 1},
+                            {Color::Hex(0xD9F1E6), Color::Hex(0x8BD1B4), 2}};
+    std::vector<Sprite> out;
+    for (const Slide& s : slides) {
+      auto bitmap = Gradient(320, 320, s.top, s.bottom);
+      ShapePictures::Paint(*bitmap, Shape::Star, Color{1, 1, 1, 0.55f}, 200, 20, 100);
+      PaintFigure(*bitmap, s.figure, 60, 90, 180);
+      RoundCorners(*bitmap, 36);
+      out.push_back(Sprite::FromBitmap(bitmap));
+    }
+    return out;
+  }();
+  return drawn;
 }
 
 Sprite CardBack() {
-  auto bitmap = Gradient(220, 320, Color::Hex(0x0A84C6), Color::Hex(0x005A8C));
-  for (int row = 0; row < 4; ++row)
-    for (int col = 0; col < 3; ++col)
-      ShapePictures::Paint(*bitmap, Shape::Diamond, Color{1, 1, 1, 0.22f}, 14 + col * 66, 24 + row * 72, 60);
-  RoundCorners(*bitmap, 26);
-  return Sprite::FromBitmap(bitmap);
+  static const Sprite drawn = [] {
+    auto bitmap = Gradient(220, 320, Color::Hex(0x0A84C6), Color::Hex(0x005A8C));
+    for (int row = 0; row < 4; ++row)
+      for (int col = 0; col < 3; ++col)
+        ShapePictures::Paint(*bitmap, Shape::Diamond, Color{1, 1, 1, 0.22f}, 14 + col * 66, 24 + row * 72, 60);
+    RoundCorners(*bitmap, 26);
+    return Sprite::FromBitmap(bitmap);
+  }();
+  return drawn;
 }
 
 Sprite CardFront() {
-  auto bitmap = Gradient(220, 320, Color::Hex(0xFFFDF7), Color::Hex(0xF5E7CF));
-  ShapePictures::Paint(*bitmap, Shape::Star, RIM, 20, 70, 180);
-  ShapePictures::Paint(*bitmap, Shape::Star, Color::Hex(0xF0E442), 20, 70, 180, 0.07f);
-  RoundCorners(*bitmap, 26);
-  return Sprite::FromBitmap(bitmap);
+  static const Sprite drawn = [] {
+    auto bitmap = Gradient(220, 320, Color::Hex(0xFFFDF7), Color::Hex(0xF5E7CF));
+    ShapePictures::Paint(*bitmap, Shape::Star, RIM, 20, 70, 180);
+    ShapePictures::Paint(*bitmap, Shape::Star, Color::Hex(0xF0E442), 20, 70, 180, 0.07f);
+    RoundCorners(*bitmap, 26);
+    return Sprite::FromBitmap(bitmap);
+  }();
+  return drawn;
 }
 
 Sprite PlaceholderPicture() {
-  auto bitmap = std::make_shared<Bitmap>(240, 240);
-  ShapePictures::Paint(*bitmap, Shape::Disc, Color::Hex(0xB9A48C), 0, 0, 240);
-  ShapePictures::Paint(*bitmap, Shape::Disc, Color::Hex(0xD9C8B2), 0, 0, 240, 0.08f);
-  ShapePictures::Paint(*bitmap, Shape::Star, Color{1, 1, 1, 0.8f}, 50, 45, 140);
-  return Sprite::FromBitmap(bitmap);
+  static const Sprite drawn = [] {
+    auto bitmap = std::make_shared<Bitmap>(240, 240);
+    ShapePictures::Paint(*bitmap, Shape::Disc, Color::Hex(0xB9A48C), 0, 0, 240);
+    ShapePictures::Paint(*bitmap, Shape::Disc, Color::Hex(0xD9C8B2), 0, 0, 240, 0.08f);
+    ShapePictures::Paint(*bitmap, Shape::Star, Color{1, 1, 1, 0.8f}, 50, 45, 140);
+    return Sprite::FromBitmap(bitmap);
+  }();
+  return drawn;
 }
 
 }  // namespace spl::gallery
