@@ -3,6 +3,8 @@
 // slow or fails on purpose (cancel, error and retry, quick screen changes).
 #include <gtest/gtest.h>
 
+#include "engine/core/trace.h"
+
 #include <filesystem>
 #include <map>
 
@@ -134,11 +136,18 @@ TEST(Download, AnErrorOffersARetryThatGoesStraightToTheDownload) {
   ContentServer server;
   ServeBuiltContent(server);
   auto app = OfflineAppWithContent(server);
+  std::vector<nlohmann::json> errors;
+  engine::Trace::SetListener([&errors](const nlohmann::json& e) {
+    if (e.value("ev", "") == "error") errors.push_back(e);
+  });
   server.SetMode(ContentServer::Mode::Unavailable);
   ASSERT_TRUE(app->Tap(kPlayExpansion));
   ASSERT_TRUE(app->WaitForScene("Download"));
   ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown(std::string(kCard) + "/Error"); }, 60));
   EXPECT_FALSE(app->IsShown(std::string(kCard) + "/Start"));
+  engine::Trace::SetListener(nullptr);
+  ASSERT_FALSE(errors.empty());  // what the players saw is in the trace
+  EXPECT_EQ(errors.back().value("where", ""), "Download");
   app->Screenshot("selection_download_error");
 
   server.SetMode(ContentServer::Mode::Normal);

@@ -13,16 +13,13 @@
 #include "content/localization_manager.h"
 #include "content/localized_text.h"
 #include "content/screens/picture_loader.h"
+#include "engine/core/trace.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/ui/ui.h"
 
 namespace spl {
 
 using namespace engine;
-
-namespace {
-
-}  // namespace
 
 struct Download::Parts {
   Node* screen;
@@ -32,6 +29,11 @@ struct Download::Parts {
 };
 
 namespace {
+
+// The players see the error screen: the trace says which step failed.
+void TraceError(const char* step) {
+  Trace::Emit("error", {{"where", "Download"}, {"message", std::string("the ") + step + " of the bundles failed"}});
+}
 
 Download::Parts Build(Scene& scene, Download& d) {
   Download::Parts l{};
@@ -135,7 +137,8 @@ Task<> Download::Start() {
                                                                   GameManager::Instance()->Config().webRequestTimeout);
   co_await assetBundleBulkLoader->Init();
   Node* first = &error;
-  if (!assetBundleBulkLoader->HasError()) {
+  if (assetBundleBulkLoader->HasError()) TraceError("measure");
+  else {
     startText.SetArguments(std::vector<FormatArg>{ExpansionName(), assetBundleBulkLoader->Size(),
                                                   assetBundleBulkLoader->SizeUnit()});
     first = &start;
@@ -154,6 +157,7 @@ Task<> Download::DownloadTask() {
   co_await assetBundleBulkLoader->Load();
   isDownloading = false;
   if (assetBundleBulkLoader->HasError()) {
+    TraceError("download");
     TransitionTo(&error);
     scene_.Tasks().StopAll();  // this task ends here too
     co_return;
@@ -171,6 +175,7 @@ Task<> Download::RetryTask() {
   TransitionTo(nullptr);
   co_await assetBundleBulkLoader->Init();
   if (assetBundleBulkLoader->HasError()) {
+    TraceError("measure");
     TransitionTo(&error);
     co_return;
   }
