@@ -3,13 +3,12 @@
 // slow or fails on purpose (cancel, error and retry, quick screen changes).
 #include <gtest/gtest.h>
 
-#include "engine/core/trace.h"
-
 #include <filesystem>
 #include <map>
 
 #include "content/asset_bundle_manager.h"
 #include "content/content_server.h"
+#include "engine/core/trace.h"
 #include "content/screens/download.h"
 #include "engine/storage/file_io.h"
 #include "engine/ui/text.h"
