@@ -16,17 +16,6 @@ using testsupport::ScreenApp;
 namespace e2e {
 namespace {
 
-const std::string kCreation = std::string(AccountScreens::kScreen) + "AccountCreation/Card/Column";
-const std::string kSuccess = std::string(AccountScreens::kScreen) + "AccountCreationSuccess/Card/Column";
-const std::string kLogin = std::string(AccountScreens::kScreen) + "Login/Card/Column";
-const std::string kAssignment = std::string(AccountScreens::kScreen) + "PasswordAssignment/Card/Column";
-const std::string kResetInput = std::string(AccountScreens::kScreen) + "PasswordReset/Input/Card/Column";
-const std::string kResetSuccess = std::string(AccountScreens::kScreen) + "PasswordReset/Success/Card/Column";
-
-int LoginCode(const spl::server::testing::Reply& reply) {
-  return reply.json.is_object() ? reply.json["login"].value("error_code", -99) : -98;
-}
-
 // Every text on the screens of the app, for what must never be shown.
 void CollectTexts(const engine::Node& node, std::vector<std::string>& out) {
   if (auto* text = dynamic_cast<const engine::Text*>(&node)) out.push_back(text->GetText());

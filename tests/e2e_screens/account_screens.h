@@ -60,4 +60,17 @@ class AccountScreens : public spl::server::testing::ServerTest {
   std::vector<nlohmann::json> trace;
 };
 
+// The columns of the account scene's panels, where their fields and buttons are.
+inline const std::string kCreation = std::string(AccountScreens::kScreen) + "AccountCreation/Card/Column";
+inline const std::string kSuccess = std::string(AccountScreens::kScreen) + "AccountCreationSuccess/Card/Column";
+inline const std::string kLogin = std::string(AccountScreens::kScreen) + "Login/Card/Column";
+inline const std::string kAssignment = std::string(AccountScreens::kScreen) + "PasswordAssignment/Card/Column";
+inline const std::string kResetInput = std::string(AccountScreens::kScreen) + "PasswordReset/Input/Card/Column";
+inline const std::string kResetSuccess = std::string(AccountScreens::kScreen) + "PasswordReset/Success/Card/Column";
+
+// The error code of a login-type reply (negative when there is none).
+inline int LoginCode(const spl::server::testing::Reply& reply) {
+  return reply.json.is_object() ? reply.json["login"].value("error_code", -99) : -98;
+}
+
 }  // namespace e2e

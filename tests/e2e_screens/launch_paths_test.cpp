@@ -13,14 +13,6 @@ using testsupport::ScreenApp;
 namespace e2e {
 namespace {
 
-const std::string kCreation = std::string(AccountScreens::kScreen) + "AccountCreation/Card/Column";
-const std::string kSuccess = std::string(AccountScreens::kScreen) + "AccountCreationSuccess/Card/Column";
-const std::string kLogin = std::string(AccountScreens::kScreen) + "Login/Card/Column";
-const std::string kAssignment = std::string(AccountScreens::kScreen) + "PasswordAssignment/Card/Column";
-
-int LoginCode(const spl::server::testing::Reply& reply) {
-  return reply.json.is_object() ? reply.json["login"].value("error_code", -99) : -98;
-}
 
 // The terms: every box ticked, then on.
 void AcceptTerms(ScreenApp& app) {
