@@ -22,27 +22,17 @@ struct AccountCreation::Parts {
 
 AccountCreation::Parts AccountCreation::Layout(Node& parent, AccountCreation& screen) {
   Node& group = ui::Group(parent, "AccountCreation").Hidden();
-  auto col = form::Card(group, "Card", 1240);
-  form::Headline(col, ui::Key("Account.Creation.Headline"));
-  ui::Label(col, "Text", ui::Key("Account.Creation.Text")).Height(180);
-  form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
-  auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
-                                         ContentType::EmailAddress);
-  ErrorMessage& error = form::MessageLine(col);
-  ui::Button(col, "Create", ui::Key("Account.Creation.Create")).OnClick([&screen] { screen.OnCreateAccountClick(); });
-  ui::Button(col, "Login", ui::Key("Account.Creation.Login"), ui::ButtonKind::Secondary).OnClick([&screen] {
+  form::EmailForm entry = form::EmailAddressCard(group, "Account.Creation");
+  ui::Button(entry.column, "Create", ui::Key("Account.Creation.Create")).OnClick([&screen] {
+    screen.OnCreateAccountClick();
+  });
+  ui::Button(entry.column, "Login", ui::Key("Account.Creation.Login"), ui::ButtonKind::Secondary).OnClick([&screen] {
     screen.OnLoginClick();
   });
 
   Node& success = ui::Group(parent, "AccountCreationSuccess").Hidden();
-  auto done = form::Card(success, "Card", 1040);
-  form::Headline(done, ui::Key("Account.Creation.Success.Headline"));
-  ui::Label(done, "Text", ui::Key("Account.Creation.Success.Text")).Height(130);
-  Text& address = ui::Label(done, "EmailAddress", std::string(), TextStyle::Subhead).Height(160).BestFit(44);
-  ui::Label(done, "Hint", ui::Key("Account.Creation.Success.Hint")).Height(190);
-  ui::Spacer(done);
-  ui::Button(done, "Next", ui::Key("Account.Creation.Success.Next")).OnClick([&screen] { screen.OnNextClick(); });
-  return {group, email, error, success, address};
+  Text& address = form::MailSentCard(success, "Account.Creation.Success", [&screen] { screen.OnNextClick(); });
+  return {group, entry.emailAddress, entry.errorMessage, success, address};
 }
 
 AccountCreation::AccountCreation(Node& parent, AccountManagement& accountManagement)

@@ -61,4 +61,25 @@ Sequence SwitchPanels(Node& from, Node& to, std::function<void()> onEnable) {
   return s;
 }
 
+EmailForm EmailAddressCard(Node& parent, const std::string& keys) {
+  auto col = Card(parent, "Card", 1240);
+  Headline(col, ui::Key(keys + ".Headline"));
+  ui::Label(col, "Text", ui::Key(keys + ".Text")).Height(180);
+  Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
+  auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
+                                         ContentType::EmailAddress);
+  return {col, email, MessageLine(col)};
+}
+
+Text& MailSentCard(Node& parent, const std::string& keys, std::function<void()> onNext) {
+  auto done = Card(parent, "Card", 1040);
+  Headline(done, ui::Key(keys + ".Headline"));
+  ui::Label(done, "Text", ui::Key(keys + ".Text")).Height(130);
+  Text& address = ui::Label(done, "EmailAddress", std::string(), TextStyle::Subhead).Height(160).BestFit(44);
+  ui::Label(done, "Hint", ui::Key(keys + ".Hint")).Height(190);
+  ui::Spacer(done);
+  ui::Button(done, "Next", ui::Key(keys + ".Next")).OnClick(std::move(onNext));
+  return address;
+}
+
 }  // namespace spl::form

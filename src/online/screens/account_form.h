@@ -17,6 +17,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/node.h"
 #include "engine/ui/ui.h"
+#include "online/screens/validated_input_field.h"
 #include "ui/error_message.h"
 
 namespace spl::form {
@@ -34,6 +35,21 @@ engine::ui::Ref<engine::Text> Caption(engine::Node& column, std::string name, co
 // The form's message line, in a slot of its own height so that nothing
 // moves when a message appears.
 ErrorMessage& MessageLine(engine::Node& column);
+
+// The card of a form that asks for an e-mail address: headline and text of
+// "<keys>.Headline" / "<keys>.Text", the address field ("EmailAddress") and
+// the message line; the form adds its buttons to `column`.
+struct EmailForm {
+  engine::ui::Ref<engine::VerticalLayoutGroup> column;
+  ValidatedInputField& emailAddress;
+  ErrorMessage& errorMessage;
+};
+EmailForm EmailAddressCard(engine::Node& parent, const std::string& keys);
+
+// The card that says a mail went to an address: "<keys>.Headline", ".Text",
+// the address (returned, filled in later), ".Hint", and the button "Next"
+// with ".Next" that runs `onNext`.
+engine::Text& MailSentCard(engine::Node& parent, const std::string& keys, std::function<void()> onNext);
 
 // Makes `blocked` non-interactive and shows the busy bar while `call` runs
 // (over `place` when given: the form's empty message line); then hides the

@@ -25,27 +25,15 @@ PasswordReset::Parts PasswordReset::Layout(Node& parent, PasswordReset& screen) 
   Node& group = ui::Group(parent, "PasswordReset").Hidden();
 
   Node& input = ui::Group(group, "Input");
-  auto col = form::Card(input, "Card", 1240);
-  form::Headline(col, ui::Key("Account.Reset.Headline"));
-  ui::Label(col, "Text", ui::Key("Account.Reset.Text")).Height(180);
-  form::Caption(col, "EmailCaption", ui::Key("Account.EmailAddress"));
-  auto& email = ValidatedInputField::Add(col, "EmailAddress", ui::Key("Account.EmailAddress.Placeholder"),
-                                         ContentType::EmailAddress);
-  ErrorMessage& error = form::MessageLine(col);
-  ui::Button(col, "Send", ui::Key("Account.Reset.Send")).OnClick([&screen] { screen.OnSendClick(); });
-  ui::Button(col, "Cancel", ui::Key("Account.Reset.Cancel"), ui::ButtonKind::Quiet).OnClick([&screen] {
+  form::EmailForm entry = form::EmailAddressCard(input, "Account.Reset");
+  ui::Button(entry.column, "Send", ui::Key("Account.Reset.Send")).OnClick([&screen] { screen.OnSendClick(); });
+  ui::Button(entry.column, "Cancel", ui::Key("Account.Reset.Cancel"), ui::ButtonKind::Quiet).OnClick([&screen] {
     screen.OnCancelClick();
   });
 
   Node& success = ui::Group(group, "Success").Hidden();
-  auto done = form::Card(success, "Card", 1040);
-  form::Headline(done, ui::Key("Account.Reset.Success.Headline"));
-  ui::Label(done, "Text", ui::Key("Account.Reset.Success.Text")).Height(130);
-  Text& address = ui::Label(done, "EmailAddress", std::string(), TextStyle::Subhead).Height(160).BestFit(44);
-  ui::Label(done, "Hint", ui::Key("Account.Reset.Success.Hint")).Height(190);
-  ui::Spacer(done);
-  ui::Button(done, "Next", ui::Key("Account.Reset.Success.Next")).OnClick([&screen] { screen.OnNextClick(); });
-  return {group, email, error, input, success, address};
+  Text& address = form::MailSentCard(success, "Account.Reset.Success", [&screen] { screen.OnNextClick(); });
+  return {group, entry.emailAddress, entry.errorMessage, input, success, address};
 }
 
 PasswordReset::PasswordReset(Node& parent, AccountManagement& accountManagement)
