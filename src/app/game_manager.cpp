@@ -26,6 +26,12 @@ GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   gameStartTracked_ = engine::Connection(GameStarted, [this] {
     if (!IsTutorialEnabled) TrackGameStart();
   });
+  // A screen this build lacks: back to the menu, which tells the players.
+  SceneNavigation::SetFallbackScene(scenes::Dashboard);
+  missingScene_ = engine::Connection(SceneNavigation::MissingScene(), [this](const std::string& scene) {
+    pendingNotice_ = Notice{"Error.ScreenMissing", {}};
+    engine::Trace::Emit("error", {{"where", "SceneNavigation"}, {"message", "no screen " + scene}});
+  });
 }
 
 GameManager::~GameManager() {

@@ -167,7 +167,7 @@ class GameManager : public Singleton<GameManager>, public GameState {
   double gameStartTime_ = 0;
   // The game's own signals, heard for the server (members of this class, so
   // they disconnect before the signals of the base go).
-  engine::Connection blockListSent_, gameStartTracked_;
+  engine::Connection blockListSent_, gameStartTracked_, missingScene_;
 };
 
 }  // namespace spl

@@ -37,13 +37,19 @@ engine::Task<> SceneNavigation::SwitchActiveScene(std::string scene, bool isForw
   redirect_.clear();
   if (unloadComplete) unloadComplete();
   if (!redirect_.empty()) scene = std::exchange(redirect_, std::string());
-  if (!SceneManager::IsRegistered(scene) && SceneManager::IsRegistered(leavingName)) {
-    // A screen that is not part of this build: the player gets the screen
-    // they left back (entered backwards) instead of an empty table.
-    engine::Log::Error("No screen \"" + scene + "\": back to \"" + leavingName + "\"");
-    scene = leavingName;
-    isForwards = false;
-    isForwardsSwitch_ = false;
+  if (!SceneManager::IsRegistered(scene)) {
+    // A screen that is not part of this build: rather than an empty table
+    // (or the left screen, which may lead here again at once), the player
+    // goes back to the main menu, which says why; without one, to the
+    // screen they left.
+    const std::string fallback = SceneManager::IsRegistered(fallbackScene_) ? fallbackScene_ : leavingName;
+    engine::Log::Error("No screen \"" + scene + "\": back to \"" + fallback + "\"");
+    if (SceneManager::IsRegistered(fallback)) {
+      MissingScene().Emit(scene);
+      scene = fallback;
+      isForwards = false;
+      isForwardsSwitch_ = false;
+    }
   }
   co_await LoadScene(std::move(scene), false, isForwards);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/signal.h"
 #include "engine/core/task.h"
 
 namespace spl {
@@ -39,6 +40,15 @@ class SceneNavigation {
 
   static bool IsForwardsSwitch() { return isForwardsSwitch_; }
 
+  // Where a switch to a screen that does not exist goes instead (the main
+  // menu; entered backwards), and the signal that tells of it with the
+  // missing name. Without that screen the switch returns to the left one.
+  static void SetFallbackScene(std::string scene) { fallbackScene_ = std::move(scene); }
+  static engine::Signal<const std::string&>& MissingScene() {
+    static engine::Signal<const std::string&> signal;
+    return signal;
+  }
+
   // Called by an unload-complete action: the switch in progress goes to
   // `scene` instead (for example back to the menu when a game cannot start).
   static void Redirect(std::string scene) { redirect_ = std::move(scene); }
@@ -46,6 +56,7 @@ class SceneNavigation {
  private:
   static inline bool isForwardsSwitch_ = true;
   static inline std::string redirect_;
+  static inline std::string fallbackScene_;
 };
 
 }  // namespace spl

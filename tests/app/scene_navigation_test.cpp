@@ -93,12 +93,23 @@ TEST_F(Navigation, CancelledSwitchNeverLoadsItsScene) {
   EXPECT_EQ(Active(), "Base");
 }
 
-TEST_F(Navigation, ASwitchToAMissingScreenBringsTheLeftScreenBack) {
-  Run(SceneNavigation::SwitchActiveScene("Dashboard", true, nullptr, nullptr));
+TEST_F(Navigation, ASwitchToAMissingScreenGoesBackToTheMenuOrElseTheLeftScreen) {
+  std::vector<std::string> missing;
+  engine::Connection told(SceneNavigation::MissingScene(), [&](const std::string& s) { missing.push_back(s); });
+  SceneNavigation::SetFallbackScene("Dashboard");
+  Run(SceneNavigation::SwitchActiveScene("GameSelection", true, nullptr, nullptr));
+  Run(SceneNavigation::SwitchActiveScene("NoSuchScreen", true, nullptr, nullptr));
+  EXPECT_EQ(Active(), "Dashboard");
+  EXPECT_FALSE(seenDirection["Dashboard"]);  // as if entered backwards
+  EXPECT_EQ(missing, std::vector<std::string>{"NoSuchScreen"});
+  EXPECT_EQ(SceneManager::Count(), 2);
+
+  // Without a menu the left screen comes back.
+  SceneNavigation::SetFallbackScene("NoMenuEither");
   seenDirection.clear();
   Run(SceneNavigation::SwitchActiveScene("NoSuchScreen", true, nullptr, nullptr));
   EXPECT_EQ(Active(), "Dashboard");
   ASSERT_TRUE(seenDirection.count("Dashboard"));  // loaded anew
-  EXPECT_FALSE(seenDirection["Dashboard"]);       // as if entered backwards
   EXPECT_EQ(SceneManager::Count(), 2);
+  SceneNavigation::SetFallbackScene("");
 }

@@ -72,9 +72,12 @@ TEST_F(AccountScreens, OfflineTheTermsLeadStraightToTheTutorialSelection) {
   DeclineTutorial(app);
   EXPECT_EQ(app.Manager().GetUser(), nullptr);
   EXPECT_FALSE(app.IsShown("Dashboard/Screen/Header"));
-  // The content was opened from the cache on the way: a game can be chosen.
+  // The content was opened from the cache on the way: the base game, which
+  // ships with the app, opens its splash without a download.
   ASSERT_TRUE(app.TapNamed("Dashboard", "NewGame"));
-  EXPECT_TRUE(app.WaitForScene("GameSelection"));
+  ASSERT_TRUE(app.WaitForScene("GameSelection"));
+  ASSERT_TRUE(app.Tap("GameSelection/Screen/Content/List/Box0/Texts/Buttons/Play"));
+  EXPECT_TRUE(app.WaitForScene("GameSplash"));
 }
 
 TEST_F(AccountScreens, AServerGeneratedPasswordIsReplacedBeforeTheDashboard) {
