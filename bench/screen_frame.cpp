@@ -1,7 +1,7 @@
 // screen_frame.cpp — one frame of a screen of the app standing still:
 // `Runtime::Step` without drawing (input, tasks, tweens, updates, layout).
 //
-//   build/bench/screen_frame [--scenes=AppUpdate] [benchmark flags]
+//   build/bench/screen_frame [--scenes=Dashboard] [benchmark flags]
 //
 // The app runs offline on the built content (screen_bench.h); start-up has
 // opened the screen and its fades have ended, so the measured frames are
@@ -24,7 +24,7 @@ void BM_ScreenFrame(benchmark::State& state, const std::string& scene) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto scenes = bench::ParseScenes(&argc, argv, {"AppUpdate"});
+  const auto scenes = bench::ParseScenes(&argc, argv, {"Dashboard"});
   for (const std::string& scene : scenes)
     benchmark::RegisterBenchmark(("BM_ScreenFrame/" + scene).c_str(), BM_ScreenFrame, scene)
         ->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,7 @@
 // screen_load.cpp — opening a screen of the app: `SceneManager::Load(name)`
 // until the scene is built, made active, and one more frame.
 //
-//   build/bench/screen_load [--scenes=Dashboard,AppUpdate] [--no-render] [benchmark flags]
+//   build/bench/screen_load [--scenes=GameSelection,Dashboard] [--no-render] [benchmark flags]
 //
 // The app runs offline on the built content (screen_bench.h); start-up has
 // opened the screen once, so texts, fonts and bundles are warm, as they are
@@ -10,7 +10,8 @@
 // load spans three of them (progress, build, the first frame of the screen),
 // each drawn into the headless 1080 x 1920 frame as on a device; with
 // --no-render they skip drawing, which leaves the cost of building the scene.
-// Target: <= 20 ms for the busiest screen.
+// Target: <= 20 ms for the busiest screen (the game selection: two box
+// pictures to decode).
 #include <cstring>
 
 #include "screen_bench.h"
@@ -57,7 +58,7 @@ void BM_SceneLoad(benchmark::State& state, const std::string& scene) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto scenes = bench::ParseScenes(&argc, argv, {"Dashboard", "AppUpdate"});
+  const auto scenes = bench::ParseScenes(&argc, argv, {"GameSelection", "Dashboard"});
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-render") == 0) render = false;
