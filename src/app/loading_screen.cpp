@@ -12,15 +12,9 @@ using namespace engine;
 
 namespace {
 
-// A centred card in the lower half: headline, text, and the column
-// "Buttons" at its bottom.
-Node& MessagePanel(Node& parent, const std::string& name, ui::Key headline, ui::Key text) {
-  Image& panel = ui::Panel(parent, name).At(ui::Anchor::Center, {0, -500}).Size(920, 820);
-  auto col = ui::Column(panel, {.padding = 60, .spacing = 30});
-  ui::Label(col, "Headline", headline, TextStyle::Subhead);
-  ui::Label(col, "Text", text);
-  ui::Spacer(col);
-  ui::Column(col, {.spacing = 20}, "Buttons").Height(320);
+// A message card in the lower half, under the logo; hidden until needed.
+Node& HiddenMessage(Node& parent, const std::string& name, ui::Key headline, ui::Key text) {
+  Image& panel = ui::MessagePanel(parent, name, headline, text).card.Size(920, 1000).At(ui::Anchor::Center, {0, -440});
   Fades::Init(panel, false);
   return panel;
 }
@@ -60,14 +54,14 @@ LoadingScreen::LoadingScreen(Canvas& canvas) {
   Image& bar = ui::Box(track, "LoadingBar", Theme::Default().secondary).Fill();
   loadingBar_ = std::make_unique<LoadingBar>(bar, &track);
 
-  error_ = &MessagePanel(canvas, "Error", ui::Key("Error.Content.Headline").Fallback("Inhalte fehlen"),
+  error_ = &HiddenMessage(canvas, "Error", ui::Key("Error.Content.Headline").Fallback("Inhalte fehlen"),
                          ui::Key("Error.Content.Text")
                              .Fallback("Die Inhalte des Spiels konnten nicht geladen werden. Bitte prüfe die "
                                        "Internetverbindung."));
   AddButton(*error_, "Retry", ui::Key("Error.Content.Retry").Fallback("Erneut versuchen"), ui::ButtonKind::Primary)
       .OnClick([this] { OnRetryClick(); });
 
-  connectionError_ = &MessagePanel(
+  connectionError_ = &HiddenMessage(
       canvas, "ConnectionError", ui::Key("Error.Connection.Headline").Fallback("Keine Verbindung"),
       ui::Key("Error.Connection.Text")
           .Fallback("Der Spielserver ist gerade nicht erreichbar. Du kannst es noch einmal versuchen oder ohne Konto "

@@ -94,11 +94,13 @@ Node& Notice(Node& screen, Dashboard& self) {
   ui::Box(group, "Backdrop", Theme::Default().text.WithAlpha(0.5f)).Fill().With([](Image& b) {
     b.SetRaycastTarget(true);  // the menu waits until the notice is read
   });
-  auto card = ui::Panel(group, "Card").At(ui::Anchor::Center).Size(900, 900);
-  auto col = ui::Column(card, {.padding = 60, .spacing = 30});
-  ui::Label(col, "Headline", ui::Key("Dashboard.NoticeHeadline"), TextStyle::Headline).Height(110);
-  ui::Label(col, "Text", std::string()).Grow();
-  ui::Button(col, "Close", ui::Key("Dashboard.NoticeClose")).Width(700).OnClick([&self] { self.OnNoticeCloseClick(); });
+  ui::MessageParts message =
+      ui::MessagePanel(group, "Card", ui::Key("Dashboard.NoticeHeadline"), ui::Key(std::string()));
+  message.card.Size(900, 900);
+  message.headline.Style(TextStyle::Headline).Height(110);
+  ui::Button(message.buttons, "Close", ui::Key("Dashboard.NoticeClose")).Width(700).OnClick([&self] {
+    self.OnNoticeCloseClick();
+  });
   return group;
 }
 

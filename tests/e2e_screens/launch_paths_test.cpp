@@ -115,3 +115,20 @@ TEST_F(AccountScreens, AReturningUserGoesStraightToTheDashboard) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+TEST_F(AccountScreens, AServerThatIsDownOffersARetryAndAnOfflineGame) {
+  // Nothing listens on port 9 of the loopback address.
+  auto app = Start(nullptr, "", "http://127.0.0.1:9");
+  ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown("LoadingScreen/ConnectionError"); }, 30));
+  app->Driver().RunSeconds(0.5);
+  app->Screenshot("startup_connection_error");
+  ASSERT_TRUE(app->Tap("LoadingScreen/ConnectionError/Column/Buttons/Retry"));
+  ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown("LoadingScreen/ConnectionError"); }, 30));
+  ASSERT_TRUE(app->Tap("LoadingScreen/ConnectionError/Column/Buttons/Offline"));
+  ASSERT_TRUE(app->WaitForScene("Terms"));
+  EXPECT_TRUE(app->Manager().IsOffline);
+}
+
+}  // namespace e2e

@@ -224,6 +224,15 @@ Ref<Image> Box(Node& parent, std::string name, const Color& color) {
   return box;
 }
 
+MessageParts MessagePanel(Node& parent, std::string name, const Key& headline, const Key& text) {
+  Ref<Image> card = Panel(parent, std::move(name)).At(Anchor::Center).Size(920, 820);
+  auto col = Column(card, {.padding = 60, .spacing = 30});
+  Ref<engine::Text> head = Label(col, "Headline", headline, TextStyle::Subhead);
+  Ref<engine::Text> body = Label(col, "Text", text).Grow();
+  auto buttons = Column(col, {.spacing = 20, .fit = true}, "Buttons");
+  return {card, head, body, buttons};
+}
+
 // --------------------------------------------------------------- controls
 
 namespace {

@@ -443,6 +443,17 @@ Ref<Image> Picture(Node& parent, std::string name, engine::Sprite sprite);
 // A plain coloured rectangle (rounded with .Rounded(r)); no touches.
 Ref<Image> Box(Node& parent, std::string name, const Color& color);
 
+// A message on a card: headline ("Headline"), text ("Text", the rest of the
+// height) and a column for the buttons at the bottom ("Buttons"); place and
+// size the card with `card`. Used for notices and error panels.
+struct MessageParts {
+  Ref<Image> card;
+  Ref<engine::Text> headline;
+  Ref<engine::Text> text;
+  Ref<VerticalLayoutGroup> buttons;
+};
+MessageParts MessagePanel(Node& parent, std::string name, const Key& headline, const Key& text);
+
 // ============================================================================
 // 6. Controls
 // ============================================================================
