@@ -160,7 +160,7 @@ TEST(Dashboard, ShowsTheNoticeOfAGameThatCouldNotStart) {
   ASSERT_TRUE(app.IsShown(SCREEN + "Notice"));
   EXPECT_NE(menus::TextAt(app, SCREEN + "Notice/Card/Column/Text").find("keine passende Frage"), std::string::npos);
   app.Screenshot("menus_dashboard_notice");
-  ASSERT_TRUE(app.Tap(SCREEN + "Notice/Card/Column/Close"));
+  ASSERT_TRUE(app.Tap(SCREEN + "Notice/Card/Column/Buttons/Close"));
   EXPECT_FALSE(app.IsShown(SCREEN + "Notice"));
   EXPECT_TRUE(app.IsShown(MENU));
 }
