@@ -121,6 +121,8 @@ namespace e2e {
 TEST_F(AccountScreens, AServerThatIsDownOffersARetryAndAnOfflineGame) {
   // Nothing listens on port 9 of the loopback address.
   auto app = Start(nullptr, "", "http://127.0.0.1:9");
+  app->Driver().RunFrames(20);
+  app->Screenshot("startup_loading");
   ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown("LoadingScreen/ConnectionError"); }, 30));
   app->Driver().RunSeconds(0.5);
   app->Screenshot("startup_connection_error");

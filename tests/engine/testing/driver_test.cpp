@@ -45,6 +45,8 @@ TEST(TestDriver, DrivesAScreenByNodePaths) {
   EXPECT_TRUE(app.RunUntil([&] { return ++frames == 30; }, 1.0));
   EXPECT_FALSE(app.RunUntil([] { return false; }, 0.2));
 
+  if (const char* sheet = std::getenv("SPL_SCREENS"); sheet && *sheet)
+    EXPECT_TRUE(app.Screenshot((std::filesystem::path(sheet) / "sample_widgets.png").string()));
   const auto png = std::filesystem::temp_directory_path() / "spl-driver-test.png";
   ASSERT_TRUE(app.Screenshot(png.string()));
   EXPECT_GT(std::filesystem::file_size(png), 10000u);
