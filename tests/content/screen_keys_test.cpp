@@ -3,40 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
-#include "engine/text/table_reader.h"
-
-namespace {
+#include "support/source_texts.h"
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::set<std::string> TableKeys() {
-  std::set<std::string> keys;
-  for (const auto& e : fs::directory_iterator(fs::path(SPL_SOURCE_DIR) / "content" / "localization")) {
-    if (e.path().extension() != ".csv") continue;
-    std::unordered_map<std::string, std::string> rows;
-    engine::ReadKeyedTexts(ReadFile(e.path()), rows);
-    for (const auto& [k, v] : rows) keys.insert(k);
-  }
-  return keys;
-}
-
-}  // namespace
+using testsupport::SourceFile;
 
 TEST(ScreenKeys, EveryLiteralKeyOfTheScreensHasAText) {
-  const std::set<std::string> keys = TableKeys();
+  std::set<std::string> keys;
+  for (const auto& [key, text] : testsupport::SourceTexts()) keys.insert(key);
   ASSERT_FALSE(keys.empty());
   const std::regex literal(R"re(\bKey\(\s*"([^"]+)"\s*[,)])re");  // whole literal keys only
   std::size_t seen = 0;
@@ -45,7 +23,7 @@ TEST(ScreenKeys, EveryLiteralKeyOfTheScreensHasAText) {
     if (e.path().string().find("/engine/") != std::string::npos) continue;  // the engine has no table
     // Comments show keys as examples: only code counts.
     std::string text;
-    std::istringstream lines(ReadFile(e.path()));
+    std::istringstream lines(SourceFile(e.path()));
     for (std::string line; std::getline(lines, line);)
       if (line.find_first_not_of(' ') == std::string::npos || line.compare(line.find_first_not_of(' '), 2, "//"))
         text += line + '\n';

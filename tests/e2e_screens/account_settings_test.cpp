@@ -5,24 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
-#include "engine/text/table_reader.h"
+#include "support/source_texts.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::SourceFile;
 
 TEST(AccountSettings, TheShippedFileNamesAKeyWithATextForEveryMessage) {
   const fs::path file = fs::path(SPL_SOURCE_DIR) / "data" / "config" / "account.json";
@@ -31,10 +24,8 @@ TEST(AccountSettings, TheShippedFileNamesAKeyWithATextForEveryMessage) {
   ASSERT_TRUE(settings) << error;
   EXPECT_EQ(settings->login.credentialsWrongKey, "Account.Error.CredentialsWrong");
 
-  std::unordered_map<std::string, std::string> texts;
-  for (const auto& e : fs::directory_iterator(fs::path(SPL_SOURCE_DIR) / "content" / "localization"))
-    if (e.path().extension() == ".csv") engine::ReadKeyedTexts(ReadFile(e.path()), texts);
-  const nlohmann::json root = nlohmann::json::parse(ReadFile(file));
+  auto texts = testsupport::SourceTexts();
+  const nlohmann::json root = nlohmann::json::parse(SourceFile(file));
   std::size_t keys = 0;
   for (const auto& [form, members] : root.items())
     for (const auto& [member, key] : members.items()) {
@@ -45,7 +36,7 @@ TEST(AccountSettings, TheShippedFileNamesAKeyWithATextForEveryMessage) {
 }
 
 TEST(AccountSettings, NamesTheFileAndTheFieldOfABadValue) {
-  const std::string good = ReadFile(fs::path(SPL_SOURCE_DIR) / "data" / "config" / "account.json");
+  const std::string good = SourceFile(fs::path(SPL_SOURCE_DIR) / "data" / "config" / "account.json");
   auto without = [&](const char* form, const char* member) {
     nlohmann::json j = nlohmann::json::parse(good);
     j[form].erase(member);
