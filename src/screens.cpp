@@ -2,6 +2,7 @@
 
 #include "content/screens/screens.h"
 #include "events/joker_panel.h"
+#include "minigames/result_screens.h"
 #include "minigames/screens.h"
 #include "tutorial/screens.h"
 #include "online/screens/screens.h"
@@ -13,8 +14,8 @@ namespace spl {
 bool RegisterScreens(const std::string& configFolder, std::string* error) {
   return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error) &&
          RegisterAccountScreens(configFolder, error) && RegisterSelectionScreens(configFolder, error) &&
-         RegisterTutorialScreens(configFolder, error) && RegisterMiniGameScreens(configFolder, error) &&
-         RegisterJokerPanel(configFolder, error);
+         RegisterTutorialScreens(configFolder, error) && RegisterResultComponents(configFolder, error) &&
+         RegisterMiniGameScreens(configFolder, error) && RegisterJokerPanel(configFolder, error);
 }
 
 }  // namespace spl
