@@ -56,8 +56,8 @@ JokerDialogParts Build(Node& screen, int jokerId) {
   p.step1 = &s1;
 
   Node& s2 = step("Step2");
-  ui::Label(s2, "Text", ui::Key("Joker.TakeToken")).At(ui::Anchor::Top, {0, -20}).Size(860, 150);
-  auto board = ui::Box(s2, "Board", theme.track).Rounded(theme.radius).At(ui::Anchor::Top, {0, -190}).Size(860, 360);
+  ui::Label(s2, "Text", ui::Key("Joker.TakeToken")).At(ui::Anchor::Top, {0, -10}).Size(860, 180);
+  auto board = ui::Box(s2, "Board", theme.track).Rounded(theme.radius).At(ui::Anchor::Top, {0, -230}).Size(860, 360);
   p.name = &ui::Label(board, "Name", std::string(), TextStyle::Subhead).At(ui::Anchor::Top, {0, -16}).Size(800, 80).Wrap(false).BestFit(44).Get();
   for (int k = 0; k < 3; ++k) {
     Button& marker = JokerButton(board, "Marker" + std::to_string(k), k);

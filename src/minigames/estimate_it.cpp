@@ -36,7 +36,7 @@ Node& AreaNode(Node& board, const std::string& name, float left, float right) {
   return n;
 }
 
-Task<> LoadModeration(std::shared_ptr<AudioSequence> sequence, const RankedBattleResultModeration* moderation,
+engine::Task<> LoadModeration(std::shared_ptr<AudioSequence> sequence, const RankedBattleResultModeration* moderation,
                       int closePlayerCount, Grouping groupings) {
   co_await moderation->Load(*sequence, closePlayerCount, groupings);
 }
@@ -104,7 +104,7 @@ EstimateIt::EstimateIt(Scene& s)
   task->collapseSound = settings.taskCollapseSound;
 }
 
-Task<> EstimateIt::LoadBackground() {
+engine::Task<> EstimateIt::LoadBackground() {
   const MiniGameInfo* info = manager.CurrentMiniGameInfo();
   AssetBundleManager* bundles = AssetBundleManager::Instance();
   if (!info || !bundles || !content || content->background.empty()) co_return;
@@ -132,7 +132,7 @@ Task<> EstimateIt::LoadBackground() {
   background.SetActive(true);
 }
 
-Task<> EstimateIt::Start() {
+engine::Task<> EstimateIt::Start() {
   const MiniGameSettings& settings = MiniGameSettings::Current();
   for (ClipReference clip : {settings.sliderSound, settings.taskExpandSound, settings.taskCollapseSound})
     if (clip.RuntimeKeyIsValid()) clip.LoadAsync();
@@ -353,7 +353,7 @@ void EstimateIt::OnGameNextClick() {
   scene.Tasks().Start(OnGameNextClickInternal());
 }
 
-Task<> EstimateIt::OnGameNextClickInternal() {
+engine::Task<> EstimateIt::OnGameNextClickInternal() {
   if (solutionAudioSequence) solutionAudioSequence->FadeOut(false);
   Tween hide = Fades::Hide(game);
   co_await resultModerationLoadCoroutine;

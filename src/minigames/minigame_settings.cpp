@@ -53,6 +53,9 @@ std::optional<MiniGameSettings> MiniGameSettings::Parse(const json& settings, co
   ConfigReader a{audioFile, error};
   ClipConfig voice(a, "Voice/");
   ReadBattleClips(voice, audio, "EstimateIt", s.estimateIt);
+  if (const json* estimate = voice.Object(audio, "EstimateIt", "audio"))
+    if (const json* moderation = voice.Object(*estimate, "resultModeration", "EstimateIt"))
+      s.estimateItModeration = RankedBattleResultModeration::Parse(voice, *moderation, "EstimateIt.resultModeration");
   ClipConfig sfx(a, "Sfx/");
   if (const json* sounds = sfx.Object(audio, "Sfx", "audio")) {
     if (const json* task = sfx.Object(*sounds, "Task", "Sfx")) {

@@ -8,6 +8,9 @@
 //   {"Quiz":       {"answerEnumerations": ["A", "B", "C", "D"]},
 //    "OrderIt":    {"hintDelay": 5, "hintDistance": 100, "revealInterval": 0.5},
 //    "EstimateIt": {"stepCount": 10, "markerSpacing": 176, "maxDecimals": 4}}
+//
+// The spoken ranking of EstimateIt is audio.json's "EstimateIt"."resultModeration"
+// (result_moderation.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -17,6 +20,7 @@
 
 #include "audio/asset_reference_collection.h"
 #include "engine/assets/asset_reference.h"
+#include "minigames/result_moderation.h"
 
 namespace spl {
 
@@ -47,6 +51,7 @@ struct MiniGameSettings {
   // than the slider can be set, and beyond what a float error counts.
   int maxDecimals = 4;
   BattleClips estimateIt;
+  RankedBattleResultModeration estimateItModeration;  // "EstimateIt"."resultModeration"
 
   // Sounds.
   engine::ClipReference taskExpandSound, taskCollapseSound;

@@ -34,7 +34,7 @@ Quiz::Quiz(Scene& s)
   gameContent.Place({0.5f, 1}, {0.5f, 1}, {0, -850}, {960, height});
   auto list = ui::Column(gameContent, {.spacing = ANSWER_SPACING}, "Answers");
   for (std::size_t i = 0; i < answers.size(); ++i) {
-    Node& slot = ui::Group(list, "Slot" + std::to_string(i)).Height(ANSWER_HEIGHT);
+    Node& slot = ui::Group(list, "Slot" + std::to_string(i)).Size(960, ANSWER_HEIGHT);
     AnswerButton& a = AnswerButton::Add(slot, "Answer" + std::to_string(i), settings.answerEnumerations[i],
                                         manager.Config().neutralColor);
     a.button.onClick.Connect([this, &a] { OnAnswerClick(a); });

@@ -190,11 +190,13 @@ Task<> SoloGame::OnGameNextClickInternal() {
   sequence->Play(0);
   const ResultBadge badge{miniGameScoreDisplay->rectTransform, miniGameScoreDisplay->score};
   result->Show(true, &badge, deltaScores);
+  isResultShown_ = true;
 }
 
 void SoloGame::OnResultNextClick() {
-  if (isLeaving_) return;
-  result->nextButton.SetInteractable(false);
+  // Once per result: a second tap while the result goes is nothing.
+  if (isLeaving_ || !isResultShown_) return;
+  isResultShown_ = false;
   scene.Tasks().Start(OnResultNextClickInternal());
 }
 

@@ -142,6 +142,7 @@ class SoloGame {
  private:
   engine::Task<> ShowSubstitute(PlayerPtr substitute);
   bool isAnswered_ = false;
+  bool isResultShown_ = false;
   bool isLeaving_ = false;
 };
 
