@@ -55,6 +55,8 @@ EstimateIt::EstimateIt(Scene& s)
   background.SetActive(false);  // until the content's picture is there
 
   markContainer = &AreaNode(board, "Scale", 40, 40);
+  // The markers lie under the slider, so the number on the handle stays readable.
+  estimationMarkerGroup = &AreaNode(board, "Markers", 60 + 160 + 40, 20);
   sliderGroup = &AreaNode(board, "SliderGroup", 60, 0);
   sliderGroup->SetAnchorMax({0, 1});
   sliderGroup->SetOffsetMax({60 + 160, -AREA_TOP});
@@ -67,7 +69,7 @@ EstimateIt::EstimateIt(Scene& s)
   area.SetAnchors({0.5f, 0}, {0.5f, 1});
   area.SetSizeDelta({56, 0});
   ui::Box(area, "Rail", theme.track).Rounded(28).Fill().With([](Image& i) { i.SetShadow({Theme::Default().shadow, {0, -3}, 8, 28}); });
-  Image& fill = ui::Box(area, "Fill", manager.Config().neutralColor).Rounded(28);
+  Image& fill = ui::Box(area, "Fill", manager.Config().neutralColor).Rounded(28).Fill();
   Node& handle = ui::Group(area, "Handle").With([](Node& n) { n.Place({0.5f, 0}, {0.5f, 0.5f}, {0, 0}, {HANDLE, HANDLE}); });
   Node& icon = ui::Group(handle, "Icon").Fill();
   sl.SetFillRect(&fill);
@@ -79,7 +81,6 @@ EstimateIt::EstimateIt(Scene& s)
   estimationValue = &EstimationValue::Add(handle, "Value", false);
   estimationValue->rectTransform.Place({1, 0.5f}, {0, 0.5f}, {24, 0}, {380, EstimationValue::HEIGHT});
 
-  estimationMarkerGroup = &AreaNode(board, "Markers", 60 + 160 + 40, 20);
   valueGroup = &AreaNode(board, "Values", 40, 40);
 
   // The step buttons, either side of the confirm button.

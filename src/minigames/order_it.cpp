@@ -14,7 +14,7 @@ using namespace engine;
 
 namespace {
 Node& TaskCard(Node& game, const MiniGameInfo* info) {
-  auto card = ui::Panel(game, "Task").At(ui::Anchor::Top, {0, -290}).Size(960, 440);
+  auto card = ui::Panel(game, "Task").At(ui::Anchor::Top, {0, -290}).Size(960, 400);
   if (info) ui::Label(card, "Kind", ui::Key(info->nameLocalizationKey), TextStyle::Caption).At(ui::Anchor::Top, {0, -30}).Size(860, 64);
   return card;
 }
@@ -32,10 +32,10 @@ OrderIt::OrderIt(Scene& s)
                .At(ui::Anchor::Bottom, {0, 24})
                .Size(880, 64)
                .Active(false)),
-      confirmButton(ui::Button(game, "Confirm", ui::Key("OrderIt.Confirm")).At(ui::Anchor::Bottom, {0, 330}).Hidden()) {
+      confirmButton(ui::Button(game, "Confirm", ui::Key("OrderIt.Confirm"), ui::ButtonKind::Secondary).At(ui::Anchor::Bottom, {0, 300}).Hidden()) {
   const MiniGameSettings& settings = MiniGameSettings::Current();
   const float height = 4 * OrderItItem::HEIGHT + 3 * SLOT_SPACING;
-  gameContent.Place({0.5f, 1}, {0.5f, 1}, {0, -760}, {OrderItItem::WIDTH, height});
+  gameContent.Place({0.5f, 1}, {0.5f, 1}, {0, -720}, {OrderItItem::WIDTH, height});
   Node& list = ui::Group(gameContent, "Items");
   for (std::size_t i = 0; i < items.size(); ++i) {
     OrderItItem& item = OrderItItem::Add(list, "Item" + std::to_string(i), manager.Config().neutralColor);
@@ -46,7 +46,7 @@ OrderIt::OrderIt(Scene& s)
     items[i] = &item;
   }
   // The next button takes the place of the confirm button.
-  ui::Ref<Button>(nextButton).At(ui::Anchor::Bottom, {0, 330});
+  ui::Ref<Button>(nextButton).At(ui::Anchor::Bottom, {0, 300});
   confirmButton.onClick.Connect([this] { OnConfirmClick(); });
   Fades::Init(taskCanvasGroup, false);
 }
