@@ -10,6 +10,8 @@
 #include "engine/runtime/scene_canvas.h"
 #include "engine/ui/ui.h"
 #include "minigames/result.h"
+#include "minigames/result_display.h"
+#include "minigames/result_icon.h"
 #include "minigames/result_settings.h"
 #include "minigames/score_display_group.h"
 #include "online/user.h"
@@ -25,6 +27,7 @@ struct ResultGame {
   explicit ResultGame(engine::Scene& scene)
       : canvas(engine::CreateSceneCanvas(scene, "ResultGame")),
         badge(ScoreDisplay::Make(canvas, "Badge", 120)),
+        resultBars(canvas),
         result(scene, canvas) {
     badge.rectTransform.Place({0, 1}, {0.5f, 0.5f}, {120, -120}, {120, 120});
     badge.text.SetFontSize(60);
@@ -35,6 +38,7 @@ struct ResultGame {
   }
   engine::Canvas& canvas;
   ScoreDisplay badge;
+  PlayerResultDisplayGroup resultBars;
   Result result;
   static inline ResultGame* current = nullptr;
 };
@@ -150,7 +154,9 @@ TEST_F(ResultScreen, AppliesTheChangesAtOnceClampedAtZeroAndShowsThemOnTheBars) 
       EXPECT_EQ(bar->icon.Find("FlyingScore"), nullptr) << i;
     }
     EXPECT_TRUE(app->IsShown("ResultGame/Result/Result/Card/Next/Button"));
-    if (c.changes.empty()) EXPECT_NEAR(result().scoreDisplay.rectTransform.LocalScale().x, 0, 1e-3);
+    if (c.changes.empty()) {
+      EXPECT_NEAR(result().scoreDisplay.rectTransform.LocalScale().x, 0, 1e-3);
+    }
     app->Screenshot(std::string("result_") + c.name + "_" + std::to_string(c.before.size()) + "_players");
     app.reset();
   }
@@ -293,6 +299,61 @@ TEST_F(ResultScreen, BarsAreProportionalToTheScoresAndStartAtTheirMinimum) {
     // Hiding drops the numbers at once: the next Show counts from 0.
     bars().Hide();
     EXPECT_EQ(bars().PlayerScoreDisplays[0]->currentScore, 0);
+    app.reset();
+  }
+}
+
+TEST_F(ResultScreen, ResultBarsShowRanksOrVerdictsAndAFingerShowsOnePlayerAlone) {
+  struct Case {
+    std::vector<int> ranks;     // 0: judged instead
+    std::vector<bool> correct;  // judged battles
+    const char* screenshot;
+  };
+  const Case cases[] = {
+      {{1, 3, 1, 4}, {}, "result_bars_ranked_4_players"},
+      {{}, {true, false}, "result_bars_judged_2_players"},
+  };
+  for (const Case& c : cases) {
+    const int n = static_cast<int>(c.ranks.empty() ? c.correct.size() : c.ranks.size());
+    Open(n);
+    PlayerResultDisplayGroup& group = ResultGame::current->resultBars;
+    group.Init();
+    ASSERT_EQ(group.PlayerResultDisplays.size(), static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      auto* d = group.PlayerResultDisplays[static_cast<std::size_t>(i)];
+      if (!c.ranks.empty()) d->InitRank(c.ranks[static_cast<std::size_t>(i)]);
+      else d->InitCorrect(c.correct[static_cast<std::size_t>(i)]);
+    }
+    group.Show();
+    app->Driver().RunSeconds(0.5 * n + 0.5);
+    for (int i = 0; i < n; ++i) {
+      auto* d = group.PlayerResultDisplays[static_cast<std::size_t>(i)];
+      EXPECT_NEAR(d->canvasGroup.Size().y, PlayerResultDisplay::HEIGHT, 0.5) << i;
+      if (!c.ranks.empty()) {
+        EXPECT_EQ(d->rankText->GetText(), std::to_string(c.ranks[static_cast<std::size_t>(i)]) + ".");
+        EXPECT_EQ(d->sound.RuntimeKey(), "Sfx/ScoreBar/Correct");
+      } else {
+        const bool ok = c.correct[static_cast<std::size_t>(i)];
+        EXPECT_EQ((ok ? d->correctIcon : d->incorrectIcon)->canvasGroup.ActiveSelf(), true) << i;
+        EXPECT_EQ((ok ? d->incorrectIcon : d->correctIcon)->canvasGroup.ActiveSelf(), false) << i;
+        EXPECT_EQ(d->sound.RuntimeKey(), ok ? "Sfx/ScoreBar/Correct" : "Sfx/ScoreBar/Incorrect");
+      }
+    }
+    app->Screenshot(c.screenshot);
+    // Holding bar 1 hides the others until the finger lifts.
+    std::vector<int> downs, ups;
+    engine::Connection down(group.PointerDown, [&](int i) { downs.push_back(i); });
+    engine::Connection up(group.PointerUp, [&](int i) { ups.push_back(i); });
+    const std::string bar1 = "ResultGame/PlayerResultDisplayGroup/Result1";
+    ASSERT_TRUE(app->Driver().Press(bar1));
+    app->Driver().RunSeconds(0.5);
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(group.PlayerResultDisplays[static_cast<std::size_t>(i)]->canvasGroup.Alpha(), i == 1 ? 1 : 0, 1e-3);
+    ASSERT_TRUE(app->Driver().Release(bar1));
+    app->Driver().RunSeconds(0.5);
+    for (auto* d : group.PlayerResultDisplays) EXPECT_NEAR(d->canvasGroup.Alpha(), 1, 1e-3);
+    EXPECT_EQ(downs, std::vector<int>{1});
+    EXPECT_EQ(ups, std::vector<int>{1});
     app.reset();
   }
 }
