@@ -20,7 +20,7 @@ namespace spl {
 using namespace engine;
 
 namespace {
-constexpr float BOARD_HEIGHT = 1330;
+constexpr float BOARD_HEIGHT = 1200;
 constexpr float AREA_TOP = Task::HEADER_HEIGHT + 60;  // below the header
 constexpr float AREA_BOTTOM = 70;
 constexpr float HANDLE = 130;
@@ -47,8 +47,9 @@ EstimateIt::EstimateIt(Scene& s)
       board(ui::Panel(game, "Board").At(ui::Anchor::Top, {0, -280}).Size(960, BOARD_HEIGHT).Clip()),
       background(ui::Box(board, "Background", Color::Hex(0xFFFFFF)).Fill()),
       estimationValueControls(ui::Group(game, "Controls")),
-      confirmButton(ui::Button(game, "Confirm", ui::Key("EstimateIt.Confirm")).At(ui::Anchor::Bottom, {0, 80}).Hidden()),
-      nextButton(ui::Button(game, "Next", ui::Key("MiniGame.Next")).At(ui::Anchor::Bottom, {0, 80}).Hidden()) {
+      confirmButton(ui::Button(game, "Confirm", ui::Key("EstimateIt.Confirm")).At(ui::Anchor::Bottom, {0, 150}).Hidden()),
+      // The result bars take the foot after the solution; the way on is at the top.
+      nextButton(ui::Button(game, "Next", ui::Key("MiniGame.Next")).At(ui::Anchor::Top, {0, -80}).Size(520, 150).Hidden()) {
   const Theme& theme = Theme::Default();
   const MiniGameSettings& settings = MiniGameSettings::Current();
   stepCount = settings.stepCount;
@@ -56,7 +57,7 @@ EstimateIt::EstimateIt(Scene& s)
 
   markContainer = &AreaNode(board, "Scale", 40, 40);
   // The markers lie under the slider, so the number on the handle stays readable.
-  estimationMarkerGroup = &AreaNode(board, "Markers", 60 + 160 + 40, 20);
+  estimationMarkerGroup = &AreaNode(board, "Markers", 420, 20);
   sliderGroup = &AreaNode(board, "SliderGroup", 60, 0);
   sliderGroup->SetAnchorMax({0, 1});
   sliderGroup->SetOffsetMax({60 + 160, -AREA_TOP});
@@ -79,12 +80,12 @@ EstimateIt::EstimateIt(Scene& s)
   barFill = &fill;
   playerIconContainer = &icon;
   estimationValue = &EstimationValue::Add(handle, "Value", false);
-  estimationValue->rectTransform.Place({1, 0.5f}, {0, 0.5f}, {24, 0}, {380, EstimationValue::HEIGHT});
+  estimationValue->rectTransform.Place({1, 0.5f}, {0, 0.5f}, {16, 0}, {300, EstimationValue::HEIGHT});
 
   valueGroup = &AreaNode(board, "Values", 40, 40);
 
   // The step buttons, either side of the confirm button.
-  estimationValueControls.Place({0.5f, 0}, {0.5f, 0}, {0, 80}, {960, 150});
+  estimationValueControls.Place({0.5f, 0}, {0.5f, 0}, {0, 150}, {960, 150});
   upButton = &ui::IconButton(estimationValueControls, "Up", "▲", ui::ButtonKind::Secondary)
                   .At(ui::Anchor::Right)
                   .Size(150, 150)
@@ -99,6 +100,9 @@ EstimateIt::EstimateIt(Scene& s)
   confirmButton.onClick.Connect([this] { OnConfirmClick(); });
   nextButton.onClick.Connect([this] { OnGameNextClick(); });
 
+  playerResultDisplayGroup = std::make_unique<PlayerResultDisplayGroup>(game);
+  playerResultDisplayGroup->PointerDown.Connect([this](int i) { OnPlayerResultPointerDown(i); });
+  playerResultDisplayGroup->PointerUp.Connect([this](int i) { OnPlayerResultPointerUp(i); });
   content = std::dynamic_pointer_cast<EstimateItContent>(manager.CurrentMiniGameContent());
   task = &Task::Add(board, content ? content->task : std::string(), manager.Config().neutralColor);
   task->expandSound = settings.taskExpandSound;
@@ -271,6 +275,7 @@ void EstimateIt::Solve() {
   if (solutionAudioSequence) solutionAudioSequence->Play(0);
 
   const std::vector<PlayerPtr>& players = Players();
+  playerResultDisplayGroup->Init();
   std::vector<std::int64_t> errors;
   for (std::size_t i = 0; i < players.size(); ++i) errors.push_back(GetEstimationError(static_cast<int>(i)));
   std::vector<int> ranks;
@@ -286,6 +291,8 @@ void EstimateIt::Solve() {
     for (int index : groups[g]) {
       const PlayerPtr& p = players[static_cast<std::size_t>(index)];
       members.push_back(p);
+      if (index < static_cast<int>(playerResultDisplayGroup->PlayerResultDisplays.size()))
+        playerResultDisplayGroup->PlayerResultDisplays[static_cast<std::size_t>(index)]->InitRank(ranks[g]);
       if (points != 0) deltaScores.Add(p, points);
       rankedPlayers.push_back(p->Id);
       rankList.push_back(ranks[g]);
@@ -324,6 +331,7 @@ void EstimateIt::Solve() {
   const double d = s.Duration();
   for (std::size_t i = 0; i < estimationMarkers.size(); ++i)
     if (estimationMarkers[i]) s.Insert(d + 0.1 * static_cast<double>(i), estimationMarkers[i]->Show());
+  s.Append(playerResultDisplayGroup->Show());
   s.AppendCallback([] {
     if (AudioManager* a = AudioManager::Instance()) a->ContinueMainLoop();
   });

@@ -7,7 +7,9 @@
 // player's badge and the live number); the players' markers ("Markers",
 // one column each) that stay hidden until the solution. Below the board:
 // Controls/Down and Controls/Up step to the next scale mark, Confirm takes
-// the estimate, Next (after the solution) leads to the result.
+// the estimate. After the solution the players' result bars (their ranks;
+// a finger on one shows that player's estimate on the slider) take the
+// foot of the screen, and Next, at the top, leads to the result.
 //
 // A turn: the task card expands in the player's colour and the voice calls
 // him; "Los geht's" collapses it and opens the slider in the middle; the
@@ -33,6 +35,7 @@
 #include "minigames/battle_game.h"
 #include "minigames/estimate_rules.h"
 #include "minigames/estimation_marker.h"
+#include "minigames/result_display.h"
 #include "minigames/task.h"
 
 namespace spl {
@@ -57,6 +60,7 @@ class EstimateIt : public BattleGame {
   engine::Node* valueGroup = nullptr;
   engine::Button& confirmButton;
   engine::Button& nextButton;
+  std::unique_ptr<PlayerResultDisplayGroup> playerResultDisplayGroup;
   int stepCount = 10;
   int decimals = 0;  // the content's, capped by the settings
   std::shared_ptr<EstimateItContent> content;
