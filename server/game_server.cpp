@@ -281,8 +281,8 @@ bool GameServer::Start(std::string* error) {
   if (ec) return fail("cannot create the data folder " + m.config.dataDir.string());
 
   std::string storeError;
-  m.store = Store::Open((m.config.dataDir / "server.sqlite").string(),
-                        [&m](const std::string& line) { m.Log(line); }, &storeError);
+  m.store = OpenStore({m.config.store, m.config.dataDir, m.config.storeConnections},
+                      [&m](const std::string& line) { m.Log(line); }, &storeError);
   if (!m.store) return fail(storeError);
   m.outbox = std::make_unique<Outbox>(m.config.dataDir / "outbox", "noreply@localhost");
   if (!m.outbox->Prepare()) return fail("cannot create the outbox folder");

@@ -12,6 +12,7 @@ class HostileInput : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     WriteFile(contentDir_ / "Android" / "AssetBundles", std::string(1234, 'm'));
     std::string bundle(1 << 20, '\0');
     for (std::size_t i = 0; i < bundle.size(); ++i) bundle[i] = static_cast<char>(i * 7);
