@@ -2,7 +2,9 @@
 // link tokens. Block lists and the tracking tables are in pg_store_tracking.cpp.
 #include "server/pg_store.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "server/pg_store_sql.h"
 
@@ -253,7 +255,8 @@ PgStore::Lease PgStore::Acquire() {
   std::unique_ptr<PgConnection> conn = PgConnection::Connect(uri_, &error);
   if (!conn) {
     if (onError_) onError_("store: " + error);
-    Release(nullptr);
+    Release(nullptr);  // gives the slot back
+    return Lease(nullptr, nullptr);
   }
   return Lease(this, std::move(conn));
 }

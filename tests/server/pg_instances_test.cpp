@@ -251,7 +251,37 @@ TEST(PostgresStore, TheSchemaCarriesItsVersionAndANewerOneIsRefused) {
   EXPECT_EQ(error.find("geheim"), std::string::npos) << error;
 }
 
-TEST(PostgresStore, UrisAreShownWithoutTheirPassword) {
+TEST(PostgresStore, ABrokenConnectionIsReplacedNotReused) {
+  testsupport::PgCluster& pg = testsupport::PgCluster::Shared();
+  if (!pg.Installed()) GTEST_SKIP() << pg.Problem();
+  ASSERT_TRUE(pg.Running()) << pg.Problem();
+  const std::string uri = pg.NewDatabase();
+  std::string error;
+  std::vector<std::string> errors;
+  auto store = PgStore::Open(uri, 2, [&](const std::string& e) { errors.push_back(e); }, &error);
+  ASSERT_TRUE(store) << error;
+  NewAccount account{"bleibt@example.de", "hash", false, kAccountTypeDefault, "A", false};
+  std::int64_t id = 0;
+  ASSERT_EQ(store->CreateAccount(account, 1'800'000'000, &id), StoreStatus::Ok);
+
+  // The database ends every connection of the store (a restart, a proxy's
+  // idle timeout): the call on the dead connection fails, the next ones work.
+  ASSERT_NE(Sql(uri, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                     " WHERE datname = current_database() AND pid <> pg_backend_pid()"),
+            "<failed>");
+  StoreStatus status = StoreStatus::Ok;
+  store->AccountById(id, &status);
+  EXPECT_EQ(status, StoreStatus::Error);
+  EXPECT_FALSE(errors.empty());
+  // More calls than the pool has connections: none waits for a lost slot.
+  for (int i = 0; i < 5; ++i) {
+    auto found = store->AccountById(id, &status);
+    EXPECT_EQ(status, StoreStatus::Ok) << i;
+    EXPECT_TRUE(found && found->email == "bleibt@example.de") << i;
+  }
+}
+
+TEST(StoreLocation, UrisAreShownWithoutTheirPassword) {
   struct Case {
     const char* uri;
     const char* shown;
