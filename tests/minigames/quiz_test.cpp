@@ -138,6 +138,17 @@ TEST_F(QuizScreen, TheEliminationJokerTakesOneWrongAnswerAwayForGood) {
   const auto answer = trace.Of("answer").at(0);
   EXPECT_TRUE(answer["correct"]);
   EXPECT_TRUE(answer["joker"]);
+  // The joker stays used: Anna's next solo game offers only the other two.
+  ASSERT_TRUE(Tap(kNext, 3));
+  ASSERT_TRUE(Tap(kResultNext));
+  ASSERT_TRUE(app->WaitForScene("Move"));
+  for (int k = 0; k < 3; ++k)
+    if (Manager().MiniGames()[static_cast<std::size_t>(k)]->name == "OrderIt") Manager().SetMiniGameNumber(k + 1);
+  Manager().SetActivePlayer(Manager().Players().front());
+  ASSERT_TRUE(Open("OrderIt"));
+  EXPECT_FALSE(Shown("OrderIt/Screen/Jokers/Joker0"));
+  EXPECT_TRUE(Shown("OrderIt/Screen/Jokers/Joker1"));
+  EXPECT_TRUE(Shown("OrderIt/Screen/Jokers/Joker2"));
 }
 
 TEST_F(QuizScreen, TheVetoJokerBringsANewQuestionOfTheSameKind) {
