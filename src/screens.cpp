@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "content/screens/screens.h"
+#include "flow/board_screens.h"
 #include "minigames/result_screens.h"
 #include "tutorial/screens.h"
 #include "online/screens/screens.h"
@@ -12,7 +13,8 @@ namespace spl {
 bool RegisterScreens(const std::string& configFolder, std::string* error) {
   return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error) &&
          RegisterAccountScreens(configFolder, error) && RegisterSelectionScreens(configFolder, error) &&
-         RegisterTutorialScreens(configFolder, error) && RegisterResultComponents(configFolder, error);
+         RegisterTutorialScreens(configFolder, error) && RegisterResultComponents(configFolder, error) &&
+         RegisterBoardScreens(configFolder, error);
 }
 
 }  // namespace spl

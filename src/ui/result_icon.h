@@ -1,4 +1,5 @@
-// result_icon.h — a tick or a cross, drawn stroke by stroke.
+// result_icon.h — a tick or a cross, drawn stroke by stroke (the result
+// bars of the battle games, the cards of the board).
 //
 //   ResultIcon& tick = ResultIcon::Add(bar, "CorrectIcon", ResultIcon::Kind::Tick, 120);
 //   tick.Init(player.Color);
