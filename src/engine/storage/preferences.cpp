@@ -33,6 +33,8 @@ IoStatus Preferences::Open(const std::filesystem::path& file) {
   return {};
 }
 
+void Preferences::OpenInMemory() { shared = PreferenceStore::OpenInMemory(); }
+
 void Preferences::Close() { shared.reset(); }
 
 }  // namespace engine

@@ -23,6 +23,8 @@ class Preferences {
   static PreferenceStore& Store();
   // Opens `file` as the shared store. On failure the previous store stays.
   static IoStatus Open(const std::filesystem::path& file);
+  // A shared store that lives in memory only (tools, fuzzing).
+  static void OpenInMemory();
   static void Close();
 };
 
