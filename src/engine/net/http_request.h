@@ -77,6 +77,7 @@ struct HttpResponse {
   bool cancelled = false;  // ended by Abort / destruction (also a network error)
   bool tooLarge = false;   // over the byte limit of its body or headers (also a network error)
   bool redirectRefused = false;  // a redirect against the policy (also a network error)
+  bool writeError = false;  // the download file could not be written (also a network error)
   // Why it failed, in words (curl's message, or "HTTP 404"); empty on success.
   std::string error;
   // The reply body (empty for HEAD and for downloads into a file).

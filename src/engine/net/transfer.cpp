@@ -34,6 +34,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     // A short count makes curl stop with CURLE_WRITE_ERROR.
     const std::size_t written = std::fwrite(data, 1, n, t->file);
     t->response.downloadedBytes += written;
+    if (written != n) t->response.writeError = true;
     return written;
   }
   t->response.text.append(data, n);
@@ -150,6 +151,7 @@ bool Transfer::Prepare(const ClientSettings& settings) {
   if (!downloadPath.empty()) {
     file = std::fopen(PartPath(downloadPath).c_str(), "wb");
     if (!file) {
+      response.writeError = true;
       Fail("cannot write " + PartPath(downloadPath));
       return false;
     }
@@ -232,7 +234,7 @@ void Transfer::Complete(CURLcode result) {
     response.networkError = true;  // `error` says which limit
   } else if (result != CURLE_OK) {
     response.networkError = true;
-    response.error = curl_easy_strerror(result);
+    response.error = response.writeError ? "cannot write " + PartPath(downloadPath) : curl_easy_strerror(result);
     if (errorBuffer[0] != '\0') response.error += std::string(": ") + errorBuffer;
   } else if (status >= 400) {
     response.httpError = true;
@@ -244,6 +246,7 @@ void Transfer::Complete(CURLcode result) {
     std::filesystem::rename(PartPath(downloadPath), downloadPath, ec);
     if (ec) {
       response.networkError = true;
+      response.writeError = true;
       response.error = "cannot move the download to " + downloadPath + ": " + ec.message();
       std::filesystem::remove(PartPath(downloadPath), ec);
     }
@@ -286,6 +289,7 @@ void Transfer::CloseFile(bool keep) {
   file = nullptr;
   if (keep && !closed) {
     response.networkError = true;
+    response.writeError = true;
     response.error = "cannot write " + PartPath(downloadPath);
     keep = false;
   }
