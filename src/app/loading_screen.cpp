@@ -148,8 +148,8 @@ Task<> LoadingScreen::ShowPreferencesNotice() {
   if (problem.kind == PreferencesProblem::Reset)
     return ShowNotice(ui::Key("Preferences.Reset.Headline").Fallback("Einstellungen zurückgesetzt"),
                       ui::Key("Preferences.Reset.Text", std::move(where))
-                          .Fallback("Die gespeicherten Einstellungen waren beschädigt. Sie wurden zurückgesetzt; "
-                                    "die alte Datei liegt zur Prüfung unter {0}."));
+                          .Fallback("Die gespeicherten Einstellungen waren beschädigt. Sie wurden zurückgesetzt. "
+                                    "Die alte Datei liegt zur Prüfung unter {0}."));
   return ShowNotice(ui::Key("Preferences.Unwritable.Headline").Fallback("Einstellungen werden nicht gespeichert"),
                     ui::Key("Preferences.Unwritable.Text", std::move(where))
                         .Fallback("In den Ordner {0} kann nicht geschrieben werden. Du kannst spielen, aber "

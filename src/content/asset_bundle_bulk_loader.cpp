@@ -124,6 +124,11 @@ engine::Task<> AssetBundleBulkLoader::LoadCachedAssetBundles() {
       co_return;
     }
     bundles[name] = std::move(opened).Value();
+    // Texts that could not be read at start (no usable cached table) come
+    // from the table that opened now.
+    if (name == LocalizationManager::ASSET_BUNDLE_NAME)
+      if (auto* localization = LocalizationManager::Instance(); localization && !localization->IsLoaded())
+        co_await localization->Load(bundles[name]);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "app/shared/content_database.h"
 #include "app/shared/custom_player_prefs.h"
-#include "content/asset_bundle_manifest_loader.h"
 #include "content/content_bundle_check.h"
 #include "engine/bundle/bundle_trace.h"
 #include "engine/core/log.h"
@@ -56,12 +55,19 @@ void AssetBundleManager::NoteStorageProblem(const std::filesystem::path& folder,
   storageProblem_ = folder;
 }
 
-engine::IoResult<engine::Hash128> AssetBundleManager::RestoreFromPackage(const std::string& name) {
-  const std::filesystem::path store = ShippedStore();
-  auto manifestBundle = engine::Bundle::OpenFile(store / engine::BundleManifest::BUNDLE_NAME);
+engine::IoResult<engine::BundleManifest> AssetBundleManager::ReadShippedManifest() const {
+  // Read in place: the package is local, and the cache folder may be the
+  // very thing that cannot be written.
+  auto manifestBundle = engine::Bundle::OpenFile(ShippedStore() / engine::BundleManifest::BUNDLE_NAME);
   if (!manifestBundle) return engine::IoError{manifestBundle.Error()};
   auto manifest = engine::BundleManifest::FromBundle(*manifestBundle.Value());
   manifestBundle.Value()->Unload();
+  return manifest;
+}
+
+engine::IoResult<engine::Hash128> AssetBundleManager::RestoreFromPackage(const std::string& name) {
+  const std::filesystem::path store = ShippedStore();
+  auto manifest = ReadShippedManifest();
   if (!manifest) return engine::IoError{manifest.Error()};
   const auto hash = manifest.Value().GetAssetBundleHash(name);
   if (!hash) return engine::IoError{"the package holds no bundle " + name};
@@ -97,13 +103,12 @@ engine::IoResult<std::shared_ptr<engine::Bundle>> AssetBundleManager::OpenCached
 engine::Task<> AssetBundleManager::Init() {
   remoteAssetBundleUrl_ = url + "/" + PLATFORM;
   const std::string shipped = ShippedStore().string();
-  AssetBundleManifestLoader manifestLoader(Cache(), shipped + "/" + engine::BundleManifest::BUNDLE_NAME);
-  co_await manifestLoader.Load();
+  auto manifest = ReadShippedManifest();
+  if (!manifest) engine::Log::Warning("Shipped manifest: " + manifest.Error());
   const bool hasAppVersionChanged = settings_.appVersion != CustomPlayerPrefs::AppVersion();
   for (const std::string& name : RequiredAssetBundleNames())
-    co_await InitCache(hasAppVersionChanged, shipped, name, manifestLoader.Manifest());
+    co_await InitCache(hasAppVersionChanged, shipped, name, manifest ? &manifest.Value() : nullptr);
   CustomPlayerPrefs::SetAppVersion(settings_.appVersion);
-  manifestLoader.Unload();
 }
 
 engine::Task<> AssetBundleManager::InitCache(bool hasAppVersionChanged, std::string localAssetBundleUrl,

@@ -105,6 +105,7 @@ class AssetBundleManager : public Singleton<AssetBundleManager> {
   engine::Task<> LoadDatabase(std::string assetBundleName, std::string database);
 
  private:
+  engine::IoResult<engine::BundleManifest> ReadShippedManifest() const;
   engine::Task<> InitCache(bool hasAppVersionChanged, std::string localAssetBundleUrl, std::string assetBundleName,
                            const engine::BundleManifest* manifest);
 

@@ -23,7 +23,7 @@ using namespace engine;
 struct Download::Parts {
   Node* screen;
   Image* image;
-  Node *start, *progress, *fill, *error;
+  Node *measure, *start, *progress, *fill, *error;
   LocalizedText *startText, *progressText;
 };
 
@@ -49,6 +49,10 @@ Download::Parts Build(Scene& scene, Download& d) {
     group.SetName(name);
     return ui::Column(group, {.padding = 60, .spacing = 36});
   };
+
+  auto measure = page("Measure");
+  ui::Label(measure, "Headline", ui::Key("Download.Measure.Headline"), TextStyle::Headline);
+  ui::Label(measure, "Text", ui::Key("Download.Measure.Text"));
 
   auto start = page("Start");
   ui::Label(start, "Headline", ui::Key("Download.Start.Headline"), TextStyle::Headline);
@@ -76,6 +80,7 @@ Download::Parts Build(Scene& scene, Download& d) {
       .At(ui::Anchor::Bottom, {0, 110})
       .OnClick([&d] { d.OnCancelClick(); });
 
+  l.measure = measure->Parent();
   l.start = start->Parent();
   l.progress = progress->Parent();
   l.error = error->Parent();
@@ -110,6 +115,7 @@ Download::Download(Scene& scene) : Download(scene, Build(scene, *this)) {}
 Download::Download(Scene& scene, const Parts& l)
     : canvasGroup(*l.screen),
       image(*l.image),
+      measure(*l.measure),
       start(*l.start),
       startText(*l.startText),
       progress(*l.progress),
@@ -132,6 +138,8 @@ Task<> Download::Start() {
                                                                   GameManager::Instance()->Config().webRequestTimeout);
   // The card and its cancel button show while the server is asked: a slow
   // one must not hold the players on an empty screen.
+  Fades::Init(measure, true);
+  currentScreen = nextScreen = &measure;
   Fades::Show(canvasGroup);
   co_await assetBundleBulkLoader->Init();
   Node* first = &error;
