@@ -14,8 +14,11 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libzip-dev zipcmp zipmerge ziptool libsodium-dev libcpp-httplib-dev libxxhash-dev
   libicu-dev libssl-dev libcli11-dev
-  # content builder: speech, mp3, sound effects, pictures and maps
-  espeak-ng lame sox imagemagick xplanet-images python-cartopy-data openclipart-png
+  # content builder: speech, mp3, pictures and maps
+  espeak-ng lame imagemagick xplanet-images python-cartopy-data openclipart-png
+  # music and sound effects: ABC to MIDI, the synthesiser and its General MIDI
+  # soundfont, SoX (room, levels, Ogg Vorbis), ffmpeg (loudness, true peak)
+  abcmidi fluidsynth fluid-soundfont-gm sox ffmpeg
   # fonts
   fonts-dejavu-core fonts-quicksand fonts-lato fonts-noto-color-emoji
   # headless display for window tests and screenshots
