@@ -179,10 +179,17 @@ gain_for() {
 }
 
 # level IN OUT LUFS [PAD]: IN scaled to the loudness LUFS (see gain_for).
+# For a sound shorter than the meter's 400 ms blocks the gating moves with
+# the gain, so the gain is corrected until the result measures right.
 level() {
-  local g
+  local g r i
   g=$(gain_for "$1" "$3" "${4:-0}")
-  "${SOX[@]}" "$1" "$2" gain "$g"
+  for i in 1 2 3 4; do
+    "${SOX[@]}" "$1" "$2" gain "$g"
+    r=$(gain_for "$2" "$3" "${4:-0}")
+    awk "BEGIN { exit !($r < 0.15 && $r > -0.15) }" && break
+    g=$(calc "$g + $r")
+  done
 }
 
 # encode IN ADDRESS FILE SEAM [PAD]: writes OUT/FILE, lists it and adds its
