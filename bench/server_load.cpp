@@ -31,62 +31,23 @@
 #include <thread>
 #include <vector>
 
-#include "server/game_server.h"
+#include "server_bench.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using spl::server::GameServer;
-using spl::server::ServerConfig;
+using spl::bench::BenchServer;
+using spl::bench::Percentile;
 
 constexpr int kConnections = 64;
 constexpr double kPhaseSeconds = 3.0;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "spl-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-struct Server {
-  TempFolder folder;
-  std::unique_ptr<GameServer> server;
-
-  explicit Server(bool fastHash) {
-    ServerConfig config;
-    config.dataDir = folder.Path() / "data";
+std::function<void(spl::server::ServerConfig&)> ServerOptions(bool fastHash) {
+  return [fastHash](spl::server::ServerConfig& config) {
     config.fastHash = fastHash;
-    config.threads = kConnections + 16;  // every keep-alive connection holds a thread
-    config.accessLog = false;
-    server = std::make_unique<GameServer>(config);
-    std::string error;
-    if (!server->Start(&error)) {
-      std::fprintf(stderr, "server_load: %s\n", error.c_str());
-      std::exit(1);
-    }
-  }
-
-  // Creates an account, sets its password and returns a fresh session id.
-  std::pair<std::string, std::string> Account(int n) {
-    httplib::Client client("127.0.0.1", server->Port());
-    std::string email = "spieler" + std::to_string(n) + "%40example.de";
-    auto created = client.Get("/api/CreateAccount.php?email=" + email + "&randomPassword=1");
-    if (!created) return {};
-    auto reply = nlohmann::json::parse(created->body);
-    std::string password = reply["login"]["createdPassword"];
-    return {email, password};
-  }
-};
+    config.threads = kConnections + 16;
+  };
+}
 
 struct Latencies {
   std::vector<double> millis;   // from the planned send time to the reply
@@ -104,15 +65,11 @@ void Report(benchmark::State& state, std::vector<Latencies>& perThread, double s
   }
   std::sort(all.begin(), all.end());
   std::sort(service.begin(), service.end());
-  auto pct = [&](double p) {
-    return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))];
-  };
   state.counters["calls_per_s"] = static_cast<double>(all.size()) / seconds;
-  state.counters["p50_ms"] = pct(0.50);
-  state.counters["p99_ms"] = pct(0.99);
+  state.counters["p50_ms"] = Percentile(all, 0.50);
+  state.counters["p99_ms"] = Percentile(all, 0.99);
   state.counters["max_ms"] = all.empty() ? 0.0 : all.back();
-  state.counters["p99_request_ms"] =
-      service.empty() ? 0.0 : service[std::min(service.size() - 1, service.size() * 99 / 100)];
+  state.counters["p99_request_ms"] = Percentile(service, 0.99);
   state.counters["failed"] = static_cast<double>(failures);
 }
 
@@ -163,21 +120,12 @@ void Load(benchmark::State& state, int port, double callsPerSecond, Request requ
 }
 
 void Tracking(benchmark::State& state, double callsPerSecond) {
-  Server server(/*fastHash=*/true);
+  BenchServer server(ServerOptions(/*fastHash=*/true));
   // One session per connection, as if 64 devices were playing.
   std::vector<std::string> targets;
-  for (int n = 0; n < kConnections; ++n) {
-    auto [email, password] = server.Account(n);
-    httplib::Client client("127.0.0.1", server.server->Port());
-    auto login = client.Get("/api/Login.php?email=" + email + "&password=" + password);
-    std::string sid = nlohmann::json::parse(login->body)["sid"];
-    client.Get("/api/NewGame.php?sid=" + sid +
-               "&variant=0&appversion=0.1.0&players=2&player1_name=Anna&player1_color=0"
-               "&player2_name=Ben&player2_color=1");
-    targets.push_back("/api/NextTurn.php?sid=" + sid + "&game=Quiz0.db&successful=1&joker=0");
-  }
+  for (int n = 0; n < kConnections; ++n) targets.push_back(server.TrackingTarget(n));
   for (auto _ : state) {
-    Load(state, server.server->Port(), callsPerSecond, [&](httplib::Client& client, std::int64_t i) {
+    Load(state, server.Port(), callsPerSecond, [&](httplib::Client& client, std::int64_t i) {
       auto result = client.Get(targets[static_cast<std::size_t>(i / 1000000)] +
                                "&challenge_id=" + std::to_string(i % 100000));
       return result && result->status == 200 && result->body == "{\"error_code\":0}";
@@ -189,7 +137,7 @@ void TrackingClosedLoop(benchmark::State& state) { Tracking(state, 0); }
 void TrackingPaced20k(benchmark::State& state) { Tracking(state, 20000); }
 
 void LoginArgon2id(benchmark::State& state) {
-  Server server(/*fastHash=*/false);
+  BenchServer server(ServerOptions(/*fastHash=*/false));
   std::vector<std::string> targets(kConnections);
   {
     // Account creation hashes too: made in parallel before the clock starts.
@@ -204,7 +152,7 @@ void LoginArgon2id(benchmark::State& state) {
     for (auto& t : threads) t.join();
   }
   for (auto _ : state) {
-    Load(state, server.server->Port(), 0, [&](httplib::Client& client, std::int64_t i) {
+    Load(state, server.Port(), 0, [&](httplib::Client& client, std::int64_t i) {
       auto result = client.Get(targets[static_cast<std::size_t>(i / 1000000)]);
       return result && result->status == 200 &&
              result->body.find("\"sid\"") != std::string::npos;
