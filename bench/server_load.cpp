@@ -46,6 +46,9 @@ std::function<void(spl::server::ServerConfig&)> ServerOptions(bool fastHash) {
   return [fastHash](spl::server::ServerConfig& config) {
     config.fastHash = fastHash;
     config.threads = kConnections + 16;
+    // Every connection comes from 127.0.0.1, and a kept-alive one that
+    // reaches its request limit is replaced while the old one still closes.
+    config.maxConnectionsPerAddress = 4 * kConnections;
   };
 }
 

@@ -130,7 +130,11 @@ class Attackers {
 double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void IdleAndSlowClients(benchmark::State& state) {
-  BenchServer server([](spl::server::ServerConfig& config) { config.threads = kTrackers + 16; });
+  BenchServer server([](spl::server::ServerConfig& config) {
+    config.threads = kTrackers + 16;
+    // Every client of the benchmark comes from 127.0.0.1.
+    config.maxConnectionsPerAddress = 2 * (kIdle + kSlow + kTrackers + kProbers);
+  });
   std::vector<std::string> targets;
   for (int n = 0; n < kTrackers; ++n) targets.push_back(server.TrackingTarget(n));
 

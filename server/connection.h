@@ -1,12 +1,13 @@
 // connection.h — one client connection of the connection loop, and the
 // stream through which the HTTP layer reads its request and writes its answer.
 //
-// The socket is non-blocking for its whole life. The loop thread reads into
-// `buffer` until a whole request is there (request_framing.h); a serving
-// thread then gets the connection alone: `RequestStream` hands the HTTP layer
-// exactly the framed request (and then the end of input, so no serving
-// thread ever waits for a client to send), and writes the answer, waiting at
-// most the write time-out each time the client stops taking bytes.
+// The socket is non-blocking for its whole life. Whichever serving thread
+// takes a connection's event reads into `buffer` what has arrived; only when
+// a whole request is there (request_framing.h) does it answer it:
+// `RequestStream` hands the HTTP layer exactly the framed request (and then
+// the end of input, so no thread ever waits for a client to send), and
+// writes the answer, waiting at most the write time-out each time the client
+// stops taking bytes.
 //
 // Plain TCP or TLS (`ssl` set): the same calls work for both.
 #pragma once
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 typedef struct ssl_st SSL;
@@ -24,9 +26,8 @@ using SteadyClock = std::chrono::steady_clock;
 
 struct Connection {
   enum class State {
-    Reading,    // the loop waits for (the rest of) a request
-    Serving,    // a serving thread owns the connection
-    Lingering,  // the answer is out; input is drained until the client closes
+    Reading,    // waiting for (the rest of) a request
+    Lingering,  // the last answer is out; input is drained until the client closes
   };
 
   ~Connection();  // frees the TLS session and closes the socket
@@ -38,20 +39,23 @@ struct Connection {
   std::string remoteIp, localIp;
   int remotePort = 0, localPort = 0;
 
-  State state = State::Reading;
+  // Shared with the time-out sweep, under `mutex`: while `armed` the
+  // connection waits in the poll set and no thread owns it; the sweep may
+  // then set `expired` once `deadline` has passed.
+  std::mutex mutex;
+  bool armed = false;
+  bool expired = false;
   SteadyClock::time_point deadline;
+
+  // Owned by the thread that took the connection's event.
+  State state = State::Reading;
   std::string buffer;          // received and not yet served
   bool requestStarted = false; // bytes of the next request have arrived
   bool continueSent = false;   // "100 Continue" went out for this request
   bool peerClosed = false;     // the client ended its sending side
   std::size_t lingerBytes = 0;
-
-  // Set by the loop for the serving thread.
-  std::size_t framed = 0;      // bytes of `buffer` that make the request
-  bool closeAfter = false;     // answer, then close
-  // Set by the serving thread.
-  bool keepAlive = false;
-  int served = 0;
+  std::size_t framed = 0;      // bytes of `buffer` that make the request being served
+  int served = 0;              // requests answered
 };
 
 enum class ReadResult {

@@ -121,6 +121,7 @@ bool ConnectionLoop::Bind(const std::string& host, int port, std::string* error)
   Describe(bound, ip, port_);
   epollFd_ = epoll_create1(EPOLL_CLOEXEC);
   wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  // Level-triggered and never read: once signalled it wakes every thread.
   epoll_event wake{};
   wake.events = EPOLLIN;
   wake.data.ptr = &kWakeTag;
@@ -133,82 +134,90 @@ bool ConnectionLoop::Bind(const std::string& host, int port, std::string* error)
 }
 
 void ConnectionLoop::Start() {
-  pool_ = std::make_unique<httplib::ThreadPool>(static_cast<std::size_t>(threads_));
-  SetListening(true);
-  thread_ = std::thread([this] { Run(); });
+  ArmListener();
+  for (int i = 0; i < threads_; ++i) serving_.emplace_back([this] { ServingThread(); });
+  sweep_ = std::thread([this] { SweepThread(); });
 }
 
 void ConnectionLoop::Stop() {
-  if (!thread_.joinable()) return;
+  if (serving_.empty()) return;
   stopping_ = true;
+  epoll_ctl(epollFd_, EPOLL_CTL_DEL, listenFd_, nullptr);
+  {
+    // Waiting connections are woken to be closed; the ones being served
+    // close after their answer (Arm sees the flag under the same lock).
+    std::lock_guard table(tableMutex_);
+    for (auto& [raw, owned] : connections_) {
+      std::lock_guard lock(raw->mutex);
+      if (raw->armed) {
+        raw->expired = true;
+        shutdown(raw->fd, SHUT_RDWR);
+      }
+    }
+    if (connections_.empty()) SignalStopped();
+  }
+  {
+    std::lock_guard lock(sweepMutex_);
+    sweepWake_.notify_all();
+  }
+  for (auto& thread : serving_) thread.join();
+  serving_.clear();
+  sweep_.join();
+}
+
+void ConnectionLoop::SignalStopped() {
   std::uint64_t one = 1;
   if (write(wakeFd_, &one, sizeof one) < 0) {
-    // The loop also looks at the flag on its regular wake-up.
-  }
-  thread_.join();
-  pool_->shutdown();
-}
-
-void ConnectionLoop::SetListening(bool on) {
-  if (on == listening_ || listenFd_ < 0) return;
-  epoll_event event{};
-  event.events = EPOLLIN;
-  event.data.ptr = &kListenTag;
-  if (epoll_ctl(epollFd_, on ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, listenFd_, &event) == 0) {
-    listening_ = on;
+    // Already signalled: the counter only grows.
   }
 }
 
-void ConnectionLoop::Run() {
-  constexpr int kMaxEvents = 256;
-  epoll_event events[kMaxEvents];
-  auto nextSweep = SteadyClock::now() + kSweepEvery;
-  bool draining = false;
-  std::vector<Connection*> back;
+void ConnectionLoop::ServingThread() {
   for (;;) {
-    int ready = epoll_wait(epollFd_, events, kMaxEvents,
-                           static_cast<int>(std::chrono::milliseconds(kSweepEvery).count()));
-    for (int i = 0; i < ready; ++i) {
-      void* tag = events[i].data.ptr;
-      if (tag == &kListenTag) {
-        AcceptAll();
-      } else if (tag == &kWakeTag) {
-        std::uint64_t count = 0;
-        if (read(wakeFd_, &count, sizeof count) < 0) {
-          // Already reset by an earlier read: nothing to do.
-        }
-      } else {
-        OnEvent(static_cast<Connection*>(tag));
-      }
-    }
-    {
-      std::lock_guard lock(returnedMutex_);
-      back.swap(returned_);
-    }
-    for (Connection* c : back) OnReturned(c);
-    back.clear();
-
-    if (stopping_ && !draining) {
-      draining = true;
-      SetListening(false);
-      close(listenFd_);
-      listenFd_ = -1;
-      std::vector<Connection*> waiting;
-      for (auto& [raw, owned] : connections_) {
-        if (raw->state != Connection::State::Serving) waiting.push_back(raw);
-      }
-      for (Connection* c : waiting) Close(c);
-    }
-    if (draining && serving_ == 0) break;
-    auto now = SteadyClock::now();
-    if (now >= nextSweep) {
-      Sweep(now);
-      nextSweep = now + kSweepEvery;
+    // One event at a time: a thread that then serves a slow request holds
+    // up no other connection.
+    epoll_event event{};
+    if (epoll_wait(epollFd_, &event, 1, -1) != 1) continue;
+    void* tag = event.data.ptr;
+    if (tag == &kWakeTag) return;
+    if (tag == &kListenTag) {
+      AcceptAll();
+    } else {
+      OnEvent(static_cast<Connection*>(tag));
     }
   }
-  std::vector<Connection*> rest;
-  for (auto& [raw, owned] : connections_) rest.push_back(raw);
-  for (Connection* c : rest) Close(c);
+}
+
+void ConnectionLoop::SweepThread() {
+  std::unique_lock wait(sweepMutex_);
+  while (!stopping_) {
+    sweepWake_.wait_for(wait, kSweepEvery);
+    if (stopping_) break;
+    auto now = SteadyClock::now();
+    {
+      std::lock_guard table(tableMutex_);
+      for (auto& [raw, owned] : connections_) {
+        std::lock_guard lock(raw->mutex);
+        // Shutting the socket down makes it ready, so the thread that takes
+        // its event closes it.
+        if (raw->armed && !raw->expired && now >= raw->deadline) {
+          raw->expired = true;
+          shutdown(raw->fd, SHUT_RDWR);
+        }
+      }
+    }
+    if (listenerPaused_.exchange(false)) ArmListener();
+  }
+}
+
+void ConnectionLoop::ArmListener() {
+  if (stopping_) return;
+  epoll_event event{};
+  event.events = EPOLLIN | EPOLLONESHOT;
+  event.data.ptr = &kListenTag;
+  if (epoll_ctl(epollFd_, EPOLL_CTL_MOD, listenFd_, &event) != 0) {
+    epoll_ctl(epollFd_, EPOLL_CTL_ADD, listenFd_, &event);
+  }
 }
 
 void ConnectionLoop::AcceptAll() {
@@ -219,22 +228,17 @@ void ConnectionLoop::AcceptAll() {
                      SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      // Out of descriptors or memory: stop accepting until a connection
-      // closes (or the next sweep), instead of spinning on the listener.
+      // Out of descriptors or memory: accept again after the next close or
+      // sweep, instead of spinning on the listener.
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        SetListening(false);
+        listenerPaused_ = true;
+        return;
       }
-      return;
+      break;
     }
     auto c = std::make_unique<Connection>();
     c->fd = fd;
     c->addressKey = AddressKey(address);
-    auto counted = perAddress_.find(c->addressKey);
-    int fromAddress = counted == perAddress_.end() ? 0 : counted->second;
-    if (static_cast<int>(connections_.size()) >= limits_.maxConnections ||
-        fromAddress >= limits_.maxPerAddress) {
-      continue;  // refused: the connection closes with `c`
-    }
     if (tls_ != nullptr) {
       c->ssl = tls_->NewSession(fd);
       if (c->ssl == nullptr) continue;
@@ -250,105 +254,106 @@ void ConnectionLoop::AcceptAll() {
     // The first request counts from the opening of the connection.
     c->requestStarted = true;
     c->deadline = SteadyClock::now() + limits_.headerTimeout;
-    ++perAddress_[c->addressKey];
+    c->armed = true;
     Connection* raw = c.get();
-    connections_.emplace(raw, std::move(c));
+    {
+      std::lock_guard table(tableMutex_);
+      auto counted = perAddress_.find(raw->addressKey);
+      int fromAddress = counted == perAddress_.end() ? 0 : counted->second;
+      if (stopping_ || static_cast<int>(connections_.size()) >= limits_.maxConnections ||
+          fromAddress >= limits_.maxPerAddress) {
+        continue;  // refused: the connection closes with `c`
+      }
+      ++perAddress_[raw->addressKey];
+      connections_.emplace(raw, std::move(c));
+    }
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.ptr = raw;
-    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) != 0) Close(raw);
+    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) != 0) {
+      {
+        std::lock_guard lock(raw->mutex);
+        raw->armed = false;
+      }
+      Close(raw);
+    }
   }
+  ArmListener();
 }
 
 void ConnectionLoop::OnEvent(Connection* c) {
+  bool expired = false;
+  {
+    std::lock_guard lock(c->mutex);
+    c->armed = false;
+    expired = c->expired;
+  }
+  if (expired) return Close(c);
   if (c->state == Connection::State::Lingering) {
     ReadResult r = DrainInput(*c);
-    if (r == ReadResult::Again && c->lingerBytes < kMaxLingerBytes) {
-      Arm(c, false);
-    } else {
-      Close(c);
-    }
-    return;
+    if (r == ReadResult::Again && c->lingerBytes < kMaxLingerBytes) return Arm(c, false);
+    return Close(c);
   }
-  if (c->state != Connection::State::Reading) return;
   if (c->ssl != nullptr && !c->handshakeDone) {
     ReadResult r = ContinueHandshake(*c);
     if (r == ReadResult::Failed) return Close(c);
     if (!c->handshakeDone) return Arm(c, r == ReadResult::WantWrite);
   }
-  ReadResult r = ReadAvailable(*c, limits_.framing.maxHeadBytes + limits_.framing.maxBodyBytes);
+  ReadResult r = ReadAvailable(*c, MaxBuffered());
   if (r == ReadResult::Failed) return Close(c);
   if (r == ReadResult::Closed) c->peerClosed = true;
   if (!c->requestStarted && !c->buffer.empty()) {
     c->requestStarted = true;
     c->deadline = SteadyClock::now() + limits_.headerTimeout;
   }
-  Process(c, r == ReadResult::WantWrite);
+  Answer(c, r == ReadResult::WantWrite);
 }
 
-void ConnectionLoop::Process(Connection* c, bool wantWrite) {
-  Framing framing = FrameRequest(c->buffer, limits_.framing);
-  if (framing.kind != Framing::Kind::Incomplete) return Dispatch(c, framing);
-  if (c->peerClosed) return Close(c);
-  if (framing.expectContinue && !c->continueSent) {
-    // The client waits for this before it sends the body we wait for.
-    c->continueSent = true;
-    WriteNow(*c, kContinue);
+void ConnectionLoop::Answer(Connection* c, bool wantWrite) {
+  for (;;) {
+    Framing framing = FrameRequest(c->buffer, limits_.framing);
+    if (framing.kind == Framing::Kind::Incomplete) {
+      if (c->peerClosed) return Close(c);
+      if (framing.expectContinue && !c->continueSent) {
+        // The client waits for this before it sends the body we wait for.
+        c->continueSent = true;
+        WriteNow(*c, kContinue);
+      }
+      return Arm(c, wantWrite);
+    }
+    bool keepAlive = ServeOne(c, framing);
+    if (stopping_) return Close(c);
+    if (!keepAlive) return Linger(c);
+    c->continueSent = false;
+    c->requestStarted = !c->buffer.empty();
+    c->deadline =
+        SteadyClock::now() + (c->requestStarted ? limits_.headerTimeout : limits_.idleTimeout);
+    if (HasPendingInput(*c)) {
+      ReadResult r = ReadAvailable(*c, MaxBuffered());
+      if (r == ReadResult::Failed) return Close(c);
+      if (r == ReadResult::Closed) c->peerClosed = true;
+    }
+    // Unless a pipelined request is already here, wait for the next one.
+    if (c->buffer.empty() && !c->peerClosed) return Arm(c, false);
+    wantWrite = false;
   }
-  Arm(c, wantWrite);
 }
 
-void ConnectionLoop::Dispatch(Connection* c, const Framing& framing) {
+bool ConnectionLoop::ServeOne(Connection* c, const Framing& framing) {
   c->framed = framing.length;
-  c->closeAfter = framing.kind == Framing::Kind::Refuse;
-  c->state = Connection::State::Serving;
-  ++serving_;
-  pool_->enqueue([this, c] { Work(c); });
-}
-
-void ConnectionLoop::Work(Connection* c) {
-  // This thread owns the connection until it is handed back below.
   RequestStream stream(*c, limits_.writeTimeout);
-  bool closeConnection =
-      c->closeAfter || stopping_ || c->served + 1 >= limits_.keepAliveMaxCount;
+  bool closeConnection = framing.kind == Framing::Kind::Refuse || stopping_ ||
+                         c->served + 1 >= limits_.keepAliveMaxCount;
   bool clientClosed = false;
   bool ok = serve_(stream, closeConnection, clientClosed);
-  ++c->served;
   // A request the HTTP layer did not read to its end (a refused body) was
   // answered with "Connection: close".
-  c->keepAlive = ok && !closeConnection && !clientClosed && stream.ConsumedAll() &&
-                 !stream.WriteFailed();
+  bool keepAlive = ok && !closeConnection && !clientClosed && stream.ConsumedAll() &&
+                   !stream.WriteFailed();
+  ++c->served;
   c->buffer.erase(0, c->framed);
   c->framed = 0;
-  bool wake = false;
-  {
-    std::lock_guard lock(returnedMutex_);
-    wake = returned_.empty();
-    returned_.push_back(c);
-  }
-  std::uint64_t one = 1;
-  if (wake && write(wakeFd_, &one, sizeof one) < 0) {
-    // The loop's regular wake-up collects it.
-  }
-}
-
-void ConnectionLoop::OnReturned(Connection* c) {
-  --serving_;
-  if (stopping_) return Close(c);
-  if (!c->keepAlive) return Linger(c);
-  c->state = Connection::State::Reading;
-  c->continueSent = false;
-  c->requestStarted = !c->buffer.empty();
-  c->deadline =
-      SteadyClock::now() + (c->requestStarted ? limits_.headerTimeout : limits_.idleTimeout);
-  if (HasPendingInput(*c)) {
-    ReadResult r = ReadAvailable(*c, limits_.framing.maxHeadBytes + limits_.framing.maxBodyBytes);
-    if (r == ReadResult::Failed) return Close(c);
-    if (r == ReadResult::Closed) c->peerClosed = true;
-  }
-  // A pipelined request may already be here.
-  if (c->buffer.empty() && !c->peerClosed) return Arm(c, false);
-  Process(c, false);
+  return keepAlive;
 }
 
 void ConnectionLoop::Linger(Connection* c) {
@@ -360,28 +365,42 @@ void ConnectionLoop::Linger(Connection* c) {
   Arm(c, false);
 }
 
-void ConnectionLoop::Close(Connection* c) {
-  epoll_ctl(epollFd_, EPOLL_CTL_DEL, c->fd, nullptr);
-  auto counted = perAddress_.find(c->addressKey);
-  if (counted != perAddress_.end() && --counted->second <= 0) perAddress_.erase(counted);
-  connections_.erase(c);  // frees the session and closes the socket
-  if (!stopping_) SetListening(true);
-}
-
-void ConnectionLoop::Sweep(SteadyClock::time_point now) {
-  std::vector<Connection*> expired;
-  for (auto& [raw, owned] : connections_) {
-    if (raw->state != Connection::State::Serving && now >= raw->deadline) expired.push_back(raw);
-  }
-  for (Connection* c : expired) Close(c);
-  if (!stopping_) SetListening(true);
-}
-
 void ConnectionLoop::Arm(Connection* c, bool forWriting) {
+  bool armed = false;
+  {
+    std::lock_guard lock(c->mutex);
+    // Checked under the lock Stop() takes, so no connection is left waiting
+    // after it.
+    armed = c->armed = !stopping_;
+  }
+  if (!armed) return Close(c);
+  // From here on another thread may own the connection.
   epoll_event event{};
   event.events = (forWriting ? EPOLLOUT : EPOLLIN) | EPOLLONESHOT;
   event.data.ptr = c;
-  if (epoll_ctl(epollFd_, EPOLL_CTL_MOD, c->fd, &event) != 0) Close(c);
+  if (epoll_ctl(epollFd_, EPOLL_CTL_MOD, c->fd, &event) != 0) {
+    {
+      std::lock_guard lock(c->mutex);
+      c->armed = false;
+    }
+    Close(c);
+  }
+}
+
+void ConnectionLoop::Close(Connection* c) {
+  epoll_ctl(epollFd_, EPOLL_CTL_DEL, c->fd, nullptr);
+  {
+    std::lock_guard table(tableMutex_);
+    auto counted = perAddress_.find(c->addressKey);
+    if (counted != perAddress_.end() && --counted->second <= 0) perAddress_.erase(counted);
+    connections_.erase(c);  // frees the session and closes the socket
+    if (stopping_ && connections_.empty()) SignalStopped();
+  }
+  if (listenerPaused_.exchange(false)) ArmListener();
+}
+
+std::size_t ConnectionLoop::MaxBuffered() const {
+  return limits_.framing.maxHeadBytes + limits_.framing.maxBodyBytes;
 }
 
 }  // namespace spl::server

@@ -1,16 +1,17 @@
-// connection_loop.h — accepts connections and reads whole requests before a
-// serving thread sees them, so that idle and slow clients hold no thread.
+// connection_loop.h — accepts connections and answers their requests so that
+// idle and slow clients hold no serving thread.
 //
 //   ConnectionLoop loop(limits, threads, tls, serve);
 //   if (!loop.Bind("127.0.0.1", 0, &error)) ...
 //   loop.Start();  ... loop.Port() ...  loop.Stop();
 //
-// One thread waits on every open connection at once (epoll). When the bytes
-// of a whole request are there (request_framing.h) the connection goes to
-// one of `threads` serving threads, which calls `serve` with a stream that
-// holds exactly that request and then writes the answer. After the answer
-// the connection comes back to the loop to wait for the next request
-// (keep-alive), or is closed.
+// Every open connection waits in one poll set (epoll), not on a thread. Each
+// of the `threads` serving threads takes one ready connection at a time,
+// reads what has arrived and puts the connection back to wait unless a whole
+// request is there (request_framing.h); only then does it call `serve`, with
+// a stream that holds exactly that request, and write the answer. After the
+// answer the connection waits in the set for its next request (keep-alive)
+// or is closed. A sweep thread drops connections past their time.
 //
 // Limits (ConnectionLimits):
 //   - a new connection must deliver its first request (TLS handshake, request
@@ -36,6 +37,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -83,18 +85,18 @@ class ConnectionLoop {
   void Stop();
 
  private:
-  void Run();
+  void ServingThread();
+  void SweepThread();
   void AcceptAll();
   void OnEvent(Connection* c);
-  void Process(Connection* c, bool wantWrite);
-  void Dispatch(Connection* c, const Framing& framing);
-  void Work(Connection* c);
-  void OnReturned(Connection* c);
+  void Answer(Connection* c, bool wantWrite);
+  bool ServeOne(Connection* c, const Framing& framing);
   void Linger(Connection* c);
-  void Close(Connection* c);
-  void Sweep(SteadyClock::time_point now);
   void Arm(Connection* c, bool forWriting);
-  void SetListening(bool on);
+  void ArmListener();
+  void Close(Connection* c);
+  void SignalStopped();
+  std::size_t MaxBuffered() const;
 
   ConnectionLimits limits_;
   int threads_;
@@ -103,21 +105,19 @@ class ConnectionLoop {
 
   int listenFd_ = -1;
   int epollFd_ = -1;
-  int wakeFd_ = -1;
+  int wakeFd_ = -1;  // readable once stopped and every connection is closed
   int port_ = 0;
-  bool listening_ = false;
-  std::thread thread_;
-  std::unique_ptr<httplib::ThreadPool> pool_;
+  std::vector<std::thread> serving_;
+  std::thread sweep_;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> listenerPaused_{false};
+  std::mutex sweepMutex_;
+  std::condition_variable sweepWake_;
 
-  // Loop thread only.
+  // Lock order: `tableMutex_` before any `Connection::mutex`.
+  std::mutex tableMutex_;
   std::unordered_map<Connection*, std::unique_ptr<Connection>> connections_;
   std::unordered_map<std::string, int> perAddress_;
-  int serving_ = 0;
-
-  // Connections that serving threads hand back.
-  std::mutex returnedMutex_;
-  std::vector<Connection*> returned_;
 };
 
 }  // namespace spl::server

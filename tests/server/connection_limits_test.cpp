@@ -80,13 +80,16 @@ class RawClient {
     }
   }
 
-  // True when the server closes the connection before `limit` passes;
-  // whatever it sent before is dropped.
+  // True when the server closes the connection before `limit` passes.
   bool ClosedByServer(std::chrono::milliseconds limit = 5s) {
     auto end = std::chrono::steady_clock::now() + limit;
-    while (Receive(end)) pending_.clear();
+    while (Receive(end)) {
+    }
     return closed_;
   }
+
+  // Bytes received and not yet taken by ReadReply.
+  const std::string& Unread() const { return pending_; }
 
   // Sends `data` one byte at a time with a pause between, until the server
   // closes the connection; true when it did so before all was sent.
@@ -225,6 +228,105 @@ TEST_F(ConnectionLimits, RequestsSplitOrPipelinedAreEachAnsweredInOrder) {
     // Still open for the next request.
     ASSERT_TRUE(client.Send(Descriptor("c"))) << c.name;
     EXPECT_EQ(StatusOf(client.ReadReply()), 200) << c.name;
+  }
+}
+
+TEST_F(ConnectionLimits, ClientsThatStallAreDroppedWithoutAnAnswer) {
+  Restart([](ServerConfig& c) {
+    c.headerTimeout = 500ms;
+    c.idleTimeout = 500ms;
+  });
+  struct Case {
+    const char* name;
+    std::string sent;
+    bool answered;  // a whole request: its answer comes, then the idle time-out
+  };
+  const Case cases[] = {
+      {"sends nothing", "", false},
+      {"half a request line", "GET /api.js", false},
+      {"headers without their end", "GET /api.json HTTP/1.1\r\nHost: a\r\n", false},
+      {"a form body short of its length",
+       "POST /account/reset HTTP/1.1\r\nHost: a\r\nContent-Length: 100\r\n"
+       "Content-Type: application/x-www-form-urlencoded\r\n\r\ntoken=abc",
+       false},
+      {"idle after an answer", Descriptor("a"), true},
+  };
+  std::vector<std::unique_ptr<RawClient>> clients;
+  for (const Case& c : cases) {
+    clients.push_back(std::make_unique<RawClient>(Port()));
+    ASSERT_TRUE(clients.back()->Send(c.sent)) << c.name;
+  }
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    if (cases[i].answered) {
+      EXPECT_EQ(StatusOf(clients[i]->ReadReply()), 200) << cases[i].name;
+    }
+    EXPECT_TRUE(clients[i]->ClosedByServer()) << cases[i].name;
+    EXPECT_EQ(clients[i]->Unread(), "") << cases[i].name;
+  }
+
+  // A byte at a time, each well within any per-read time-out: the request as
+  // a whole is still late.
+  RawClient trickling(Port());
+  EXPECT_TRUE(trickling.ClosedWhileTrickling(
+      "GET /api.json HTTP/1.1\r\nHost: a\r\nX-Slow: " + std::string(100, 'a') + "\r\n\r\n",
+      50ms));
+  EXPECT_EQ(trickling.Unread(), "");
+}
+
+TEST_F(ConnectionLimits, TheHeaderTimeOutCountsForEachRequestNotTheConnection) {
+  Restart([](ServerConfig& c) {
+    c.headerTimeout = 500ms;
+    c.idleTimeout = 5s;
+  });
+  RawClient client(Port());
+  for (int i = 0; i < 8; ++i) {  // about three header time-outs in all
+    ASSERT_TRUE(client.Send(Descriptor("a"))) << i;
+    ASSERT_EQ(StatusOf(client.ReadReply()), 200) << i;
+    std::this_thread::sleep_for(200ms);
+  }
+}
+
+TEST_F(ConnectionLimits, CapsRefuseConnectionsOverTheirLimit) {
+  struct Case {
+    const char* name;
+    int perAddress, total;
+    std::vector<const char*> held;  // answered once each, then kept open
+    const char* probe;
+    bool answered;
+  };
+  const Case cases[] = {
+      {"one over the address cap", 3, 100, {"127.0.0.1", "127.0.0.1", "127.0.0.1"}, "127.0.0.1",
+       false},
+      {"another address", 3, 100, {"127.0.0.1", "127.0.0.1", "127.0.0.1"}, "127.0.0.2", true},
+      {"one over the total cap", 100, 3, {"127.0.0.1", "127.0.0.2", "127.0.0.3"}, "127.0.0.4",
+       false},
+  };
+  for (const Case& c : cases) {
+    Restart([&](ServerConfig& config) {
+      config.maxConnectionsPerAddress = c.perAddress;
+      config.maxConnections = c.total;
+    });
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (const char* source : c.held) {
+      held.push_back(std::make_unique<RawClient>(Port(), source));
+      held.back()->Send(Descriptor("a"));
+      ASSERT_EQ(StatusOf(held.back()->ReadReply()), 200) << c.name;
+    }
+    auto probe = [&] {
+      RawClient client(Port(), c.probe);
+      client.Send(Descriptor("a"));
+      return StatusOf(client.ReadReply()) == 200;
+    };
+    EXPECT_EQ(probe(), c.answered) << c.name;
+    if (c.answered) continue;
+    // Once one of them closes, the server lets a new one in.
+    held.pop_back();
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+      std::this_thread::sleep_for(50ms);
+      answered = probe();
+    }
+    EXPECT_TRUE(answered) << c.name;
   }
 }
 
