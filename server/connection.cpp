@@ -44,6 +44,9 @@ ReadResult ReadAvailable(Connection& c, std::size_t maxBuffered) {
     ssize_t got = recv(c.fd, chunk, want, 0);
     if (got > 0) {
       c.buffer.append(chunk, static_cast<std::size_t>(got));
+      // A short read took all there was; should more have come since, the
+      // poll set reports it again.
+      if (static_cast<std::size_t>(got) < want) return ReadResult::Again;
     } else if (got == 0) {
       return ReadResult::Closed;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {

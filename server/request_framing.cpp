@@ -116,7 +116,9 @@ Framing FrameRequest(std::string_view buffered, const FramingLimits& limits) {
   using Kind = Framing::Kind;
   std::size_t headEnd = buffered.substr(0, limits.maxHeadBytes).find("\r\n\r\n");
   if (headEnd == std::string_view::npos) {
-    if (buffered.size() >= limits.maxHeadBytes) return {Kind::Refuse, buffered.size(), false};
+    // Only the part within the limit goes on, so the HTTP layer never sees
+    // the head end and refuses it.
+    if (buffered.size() >= limits.maxHeadBytes) return {Kind::Refuse, limits.maxHeadBytes, false};
     return {};
   }
   headEnd += 4;

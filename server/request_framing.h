@@ -9,11 +9,11 @@
 //   Incomplete  wait for more bytes (nothing over a limit yet)
 //   Complete    `length` bytes hold the whole request (head and body)
 //   Refuse      the request can never be framed: the head is over its limit
-//               with no end in sight, the body is longer than allowed, or the
-//               framing headers are malformed or contradict each other (a
-//               smuggling attempt). The first `length` bytes go to the HTTP
-//               layer, which answers with its own error (400, 413, 414), and
-//               the connection closes after that answer.
+//               (`length` is the limit), the body is longer than allowed, or
+//               the framing headers are malformed or contradict each other (a
+//               smuggling attempt; `length` ends at the head). The first
+//               `length` bytes go to the HTTP layer, which answers with its
+//               own error (400, 413, 414), and the connection closes after it.
 //
 // Bodies are read for POST only (the server takes none with any other
 // method, so waiting for one would only let a client hold the connection):
@@ -32,7 +32,7 @@
 namespace spl::server {
 
 struct FramingLimits {
-  std::size_t maxHeadBytes = 64 * 1024;  // request line and headers with their end
+  std::size_t maxHeadBytes = 32 * 1024;  // request line and headers with their end
   std::size_t maxBodyBytes = 64 * 1024;  // the body as sent (chunk framing included)
 };
 

@@ -231,6 +231,32 @@ TEST_F(ConnectionLimits, RequestsSplitOrPipelinedAreEachAnsweredInOrder) {
   }
 }
 
+TEST_F(ConnectionLimits, RequestsThatCannotBeFramedAreAnsweredAndTheConnectionCloses) {
+  std::string manyHeaders;
+  for (int i = 0; i < 40; ++i) manyHeaders += "X-Fill-" + std::to_string(i) + ": " + std::string(1000, 'f') + "\r\n";
+  std::string post = "POST /account/reset HTTP/1.1\r\nHost: a\r\n"
+                     "Content-Type: application/x-www-form-urlencoded\r\n";
+  struct Case {
+    const char* name;
+    std::string sent;
+    int status;
+  };
+  const Case cases[] = {
+      {"headers over 32 KiB", "GET /api.json HTTP/1.1\r\n" + manyHeaders + "\r\n", 400},
+      {"a form body over 64 KiB, sent whole",
+       post + "Content-Length: 70000\r\n\r\n" + std::string(70000, 'x'), 413},
+      {"a body on a GET", "GET /api.json HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", 413},
+      {"two lengths", post + "Content-Length: 5\r\nContent-Length: 6\r\n\r\nhello!", 400},
+  };
+  for (const Case& c : cases) {
+    RawClient client(Port());
+    ASSERT_TRUE(client.Send(c.sent)) << c.name;
+    // The answer arrives even though the server did not read all that was sent.
+    EXPECT_EQ(StatusOf(client.ReadReply()), c.status) << c.name;
+    EXPECT_TRUE(client.ClosedByServer()) << c.name;
+  }
+}
+
 TEST_F(ConnectionLimits, ClientsThatStallAreDroppedWithoutAnAnswer) {
   Restart([](ServerConfig& c) {
     c.headerTimeout = 500ms;
