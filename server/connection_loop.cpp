@@ -87,7 +87,8 @@ ConnectionLoop::~ConnectionLoop() {
 
 bool ConnectionLoop::Bind(const std::string& host, int port, std::string* error) {
   auto fail = [&] {
-    if (error != nullptr) *error = "cannot bind " + host + (port == 0 ? "" : ":" + std::to_string(port));
+    std::string where = port == 0 ? host : host + ":" + std::to_string(port);
+    if (error != nullptr) *error = "cannot bind " + where;
     return false;
   };
   addrinfo hints{};

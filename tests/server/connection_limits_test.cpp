@@ -161,7 +161,9 @@ TEST_F(ConnectionLimits, IdleAndSlowClientsDoNotStarveAFreshClient) {
   // From five other addresses, each under the per-address cap.
   const char* sources[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"};
   std::vector<std::unique_ptr<RawClient>> holders;
-  for (int i = 0; i < 100; ++i) holders.push_back(std::make_unique<RawClient>(Port(), sources[i % 5]));
+  for (int i = 0; i < 100; ++i) {
+    holders.push_back(std::make_unique<RawClient>(Port(), sources[i % 5]));
+  }
   for (int i = 0; i < 30; ++i) {
     holders.push_back(std::make_unique<RawClient>(Port(), sources[i % 5]));
     holders.back()->Send("GET /api.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
@@ -233,7 +235,9 @@ TEST_F(ConnectionLimits, RequestsSplitOrPipelinedAreEachAnsweredInOrder) {
 
 TEST_F(ConnectionLimits, RequestsThatCannotBeFramedAreAnsweredAndTheConnectionCloses) {
   std::string manyHeaders;
-  for (int i = 0; i < 40; ++i) manyHeaders += "X-Fill-" + std::to_string(i) + ": " + std::string(1000, 'f') + "\r\n";
+  for (int i = 0; i < 40; ++i) {
+    manyHeaders += "X-Fill-" + std::to_string(i) + ": " + std::string(1000, 'f') + "\r\n";
+  }
   std::string post = "POST /account/reset HTTP/1.1\r\nHost: a\r\n"
                      "Content-Type: application/x-www-form-urlencoded\r\n";
   struct Case {
