@@ -255,7 +255,6 @@ void ConnectionLoop::AcceptAll() {
     // The first request counts from the opening of the connection.
     c->requestStarted = true;
     c->deadline = SteadyClock::now() + limits_.headerTimeout;
-    c->armed = true;
     Connection* raw = c.get();
     {
       std::lock_guard table(tableMutex_);
@@ -271,13 +270,13 @@ void ConnectionLoop::AcceptAll() {
     epoll_event event{};
     event.events = EPOLLIN | EPOLLONESHOT;
     event.data.ptr = raw;
-    if (epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) != 0) {
-      {
-        std::lock_guard lock(raw->mutex);
-        raw->armed = false;
-      }
-      Close(raw);
+    bool added = false;
+    {
+      std::lock_guard lock(raw->mutex);  // as in Arm()
+      if (!stopping_) added = epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event) == 0;
+      raw->armed = added;
     }
+    if (!added) Close(raw);
   }
   ArmListener();
 }
@@ -367,25 +366,19 @@ void ConnectionLoop::Linger(Connection* c) {
 }
 
 void ConnectionLoop::Arm(Connection* c, bool forWriting) {
-  bool armed = false;
-  {
-    std::lock_guard lock(c->mutex);
-    // Checked under the lock Stop() takes, so no connection is left waiting
-    // after it.
-    armed = c->armed = !stopping_;
-  }
-  if (!armed) return Close(c);
-  // From here on another thread may own the connection.
   epoll_event event{};
   event.events = (forWriting ? EPOLLOUT : EPOLLIN) | EPOLLONESHOT;
   event.data.ptr = c;
-  if (epoll_ctl(epollFd_, EPOLL_CTL_MOD, c->fd, &event) != 0) {
-    {
-      std::lock_guard lock(c->mutex);
-      c->armed = false;
-    }
-    Close(c);
+  bool armed = false;
+  {
+    // Under the lock that the thread taking the event locks first: it then
+    // sees all this thread did to the connection. Stop() takes it too, so no
+    // connection is left waiting after it.
+    std::lock_guard lock(c->mutex);
+    if (!stopping_) armed = epoll_ctl(epollFd_, EPOLL_CTL_MOD, c->fd, &event) == 0;
+    c->armed = armed;
   }
+  if (!armed) Close(c);
 }
 
 void ConnectionLoop::Close(Connection* c) {
