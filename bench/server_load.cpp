@@ -16,8 +16,17 @@
 //                        leaves out.
 //   LoginArgon2id        logins with Argon2id at its interactive limits
 //                        (64 MiB, ~90 ms per hash on one idle core)
+//   TrackingPostgres/N   answers as fast as 64 connections go, on N server
+//                        processes (the spielleiter-server binary) that share
+//                        one PostgreSQL database; connection i talks to process
+//                        i mod N, a loopback round-robin. The bench starts its
+//                        own PostgreSQL (support/pg_cluster.h) with the
+//                        server's default durability (fsync and synchronous
+//                        commits on).
 //
-// Targets: >= 20,000 tracking calls per second with p99 <= 5 ms.
+// Targets: >= 20,000 tracking calls per second with p99 <= 5 ms (SQLite, one
+// process); on PostgreSQL, with at least 8 cores, 4 processes >= 2.5 x one
+// process with p99 <= 10 ms.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -31,26 +40,67 @@
 #include <thread>
 #include <vector>
 
-#include "server_bench.h"
+#include "server/game_server.h"
+#include "support/child_process.h"
+#include "support/pg_cluster.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using spl::bench::BenchServer;
-using spl::bench::Percentile;
+using spl::server::GameServer;
+using spl::server::ServerConfig;
 
 constexpr int kConnections = 64;
 constexpr double kPhaseSeconds = 3.0;
 
-std::function<void(spl::server::ServerConfig&)> ServerOptions(bool fastHash) {
-  return [fastHash](spl::server::ServerConfig& config) {
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "spl-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct Server {
+  TempFolder folder;
+  std::unique_ptr<GameServer> server;
+
+  explicit Server(bool fastHash) {
+    ServerConfig config;
+    config.dataDir = folder.Path() / "data";
     config.fastHash = fastHash;
     config.threads = kConnections + 16;
     // Every connection comes from 127.0.0.1, and a kept-alive one that
     // reaches its request limit is replaced while the old one still closes.
     config.maxConnectionsPerAddress = 4 * kConnections;
-  };
-}
+    config.accessLog = false;
+    server = std::make_unique<GameServer>(config);
+    std::string error;
+    if (!server->Start(&error)) {
+      std::fprintf(stderr, "server_load: %s\n", error.c_str());
+      std::exit(1);
+    }
+  }
+
+  // Creates an account, sets its password and returns a fresh session id.
+  std::pair<std::string, std::string> Account(int n) {
+    httplib::Client client("127.0.0.1", server->Port());
+    std::string email = "spieler" + std::to_string(n) + "%40example.de";
+    auto created = client.Get("/api/CreateAccount.php?email=" + email + "&randomPassword=1");
+    if (!created) return {};
+    auto reply = nlohmann::json::parse(created->body);
+    std::string password = reply["login"]["createdPassword"];
+    return {email, password};
+  }
+};
 
 struct Latencies {
   std::vector<double> millis;   // from the planned send time to the reply
@@ -68,11 +118,15 @@ void Report(benchmark::State& state, std::vector<Latencies>& perThread, double s
   }
   std::sort(all.begin(), all.end());
   std::sort(service.begin(), service.end());
+  auto pct = [&](double p) {
+    return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))];
+  };
   state.counters["calls_per_s"] = static_cast<double>(all.size()) / seconds;
-  state.counters["p50_ms"] = Percentile(all, 0.50);
-  state.counters["p99_ms"] = Percentile(all, 0.99);
+  state.counters["p50_ms"] = pct(0.50);
+  state.counters["p99_ms"] = pct(0.99);
   state.counters["max_ms"] = all.empty() ? 0.0 : all.back();
-  state.counters["p99_request_ms"] = Percentile(service, 0.99);
+  state.counters["p99_request_ms"] =
+      service.empty() ? 0.0 : service[std::min(service.size() - 1, service.size() * 99 / 100)];
   state.counters["failed"] = static_cast<double>(failures);
 }
 
@@ -123,12 +177,21 @@ void Load(benchmark::State& state, int port, double callsPerSecond, Request requ
 }
 
 void Tracking(benchmark::State& state, double callsPerSecond) {
-  BenchServer server(ServerOptions(/*fastHash=*/true));
+  Server server(/*fastHash=*/true);
   // One session per connection, as if 64 devices were playing.
   std::vector<std::string> targets;
-  for (int n = 0; n < kConnections; ++n) targets.push_back(server.TrackingTarget(n));
+  for (int n = 0; n < kConnections; ++n) {
+    auto [email, password] = server.Account(n);
+    httplib::Client client("127.0.0.1", server.server->Port());
+    auto login = client.Get("/api/Login.php?email=" + email + "&password=" + password);
+    std::string sid = nlohmann::json::parse(login->body)["sid"];
+    client.Get("/api/NewGame.php?sid=" + sid +
+               "&variant=0&appversion=0.1.0&players=2&player1_name=Anna&player1_color=0"
+               "&player2_name=Ben&player2_color=1");
+    targets.push_back("/api/NextTurn.php?sid=" + sid + "&game=Quiz0.db&successful=1&joker=0");
+  }
   for (auto _ : state) {
-    Load(state, server.Port(), callsPerSecond, [&](httplib::Client& client, std::int64_t i) {
+    Load(state, server.server->Port(), callsPerSecond, [&](httplib::Client& client, std::int64_t i) {
       auto result = client.Get(targets[static_cast<std::size_t>(i / 1000000)] +
                                "&challenge_id=" + std::to_string(i % 100000));
       return result && result->status == 200 && result->body == "{\"error_code\":0}";
@@ -140,7 +203,7 @@ void TrackingClosedLoop(benchmark::State& state) { Tracking(state, 0); }
 void TrackingPaced20k(benchmark::State& state) { Tracking(state, 20000); }
 
 void LoginArgon2id(benchmark::State& state) {
-  BenchServer server(ServerOptions(/*fastHash=*/false));
+  Server server(/*fastHash=*/false);
   std::vector<std::string> targets(kConnections);
   {
     // Account creation hashes too: made in parallel before the clock starts.
@@ -155,7 +218,7 @@ void LoginArgon2id(benchmark::State& state) {
     for (auto& t : threads) t.join();
   }
   for (auto _ : state) {
-    Load(state, server.Port(), 0, [&](httplib::Client& client, std::int64_t i) {
+    Load(state, server.server->Port(), 0, [&](httplib::Client& client, std::int64_t i) {
       auto result = client.Get(targets[static_cast<std::size_t>(i / 1000000)]);
       return result && result->status == 200 &&
              result->body.find("\"sid\"") != std::string::npos;
@@ -163,10 +226,97 @@ void LoginArgon2id(benchmark::State& state) {
   }
 }
 
+// One spielleiter-server process on the shared PostgreSQL database.
+struct ServerProcess {
+  testsupport::ChildProcess child;
+  int port = 0;
+
+  ServerProcess(const std::string& store, const std::filesystem::path& data, int storeConnections)
+      : child(std::string(SPL_BUILD_DIR) + "/spielleiter-server",
+              {"--store", store, "--data", data.string(), "--fast-hash", "--quiet", "--threads",
+               std::to_string(kConnections + 16), "--store-connections",
+               std::to_string(storeConnections), "--max-connections-per-address",
+               std::to_string(4 * kConnections)}) {
+    std::string line = child.ReadLine(30);
+    const std::string prefix = "listening on http://127.0.0.1:";
+    if (line.rfind(prefix, 0) == 0) port = std::stoi(line.substr(prefix.size()));
+  }
+};
+
+void TrackingPostgres(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  testsupport::PgCluster& pg = testsupport::PgCluster::Shared(/*durable=*/true);
+  if (!pg.Running()) {
+    state.SkipWithError(pg.Problem().c_str());
+    return;
+  }
+  const std::string store = pg.NewDatabase();
+  TempFolder folder;
+  std::vector<std::unique_ptr<ServerProcess>> servers;
+  for (int p = 0; p < processes; ++p) {
+    // Enough connections for the requests one process sees at once, within
+    // the cluster's max_connections.
+    servers.push_back(std::make_unique<ServerProcess>(store, folder.Path() / "data",
+                                                      kConnections / processes + 8));
+    if (servers.back()->port == 0) {
+      state.SkipWithError("a server process did not start");
+      return;
+    }
+  }
+  // One session per connection, each opened on the process it will talk to.
+  std::vector<std::string> targets;
+  for (int n = 0; n < kConnections; ++n) {
+    httplib::Client client("127.0.0.1", servers[static_cast<std::size_t>(n % processes)]->port);
+    std::string email = "spieler" + std::to_string(n) + "%40example.de";
+    auto created = client.Get("/api/CreateAccount.php?email=" + email + "&randomPassword=1");
+    if (!created) {
+      state.SkipWithError("CreateAccount failed");
+      return;
+    }
+    std::string sid = nlohmann::json::parse(created->body)["sid"];
+    client.Get("/api/NewGame.php?sid=" + sid +
+               "&variant=0&appversion=0.1.0&players=2&player1_name=Anna&player1_color=0"
+               "&player2_name=Ben&player2_color=1");
+    targets.push_back("/api/NextTurn.php?sid=" + sid + "&game=Quiz0.db&successful=1&joker=0");
+  }
+  for (auto _ : state) {
+    std::vector<Latencies> perThread(kConnections);
+    std::vector<std::thread> threads;
+    auto start = Clock::now();
+    auto end = start + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(kPhaseSeconds));
+    for (int t = 0; t < kConnections; ++t) {
+      threads.emplace_back([&, t] {
+        httplib::Client client("127.0.0.1", servers[static_cast<std::size_t>(t % processes)]->port);
+        client.set_keep_alive(true);
+        client.set_read_timeout(10);
+        Latencies& mine = perThread[static_cast<std::size_t>(t)];
+        for (std::int64_t i = 0; Clock::now() < end; ++i) {
+          auto sent = Clock::now();
+          auto result = client.Get(targets[static_cast<std::size_t>(t)] +
+                                   "&challenge_id=" + std::to_string(i % 100000));
+          double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+          if (result && result->status == 200 && result->body == "{\"error_code\":0}") {
+            mine.millis.push_back(ms);
+            mine.service.push_back(ms);
+          } else {
+            ++mine.failures;
+          }
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    Report(state, perThread, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.counters["processes"] = processes;
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 BENCHMARK(TrackingClosedLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TrackingPaced20k)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoginArgon2id)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TrackingPostgres)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
