@@ -2,6 +2,7 @@
 
 #include "content/screens/screens.h"
 #include "events/joker_panel.h"
+#include "flow/board_screens.h"
 #include "minigames/result_screens.h"
 #include "minigames/screens.h"
 #include "tutorial/screens.h"
@@ -15,7 +16,8 @@ bool RegisterScreens(const std::string& configFolder, std::string* error) {
   return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error) &&
          RegisterAccountScreens(configFolder, error) && RegisterSelectionScreens(configFolder, error) &&
          RegisterTutorialScreens(configFolder, error) && RegisterResultComponents(configFolder, error) &&
-         RegisterMiniGameScreens(configFolder, error) && RegisterJokerPanel(configFolder, error);
+         RegisterMiniGameScreens(configFolder, error) && RegisterJokerPanel(configFolder, error) &&
+         RegisterBoardScreens(configFolder, error);
 }
 
 }  // namespace spl

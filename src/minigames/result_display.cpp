@@ -6,7 +6,7 @@
 #include "engine/anim/tweens.h"
 #include "engine/render/shapes.h"
 #include "engine/ui/ui.h"
-#include "minigames/result_icon.h"
+#include "ui/result_icon.h"
 #include "minigames/result_settings.h"
 #include "ui/player_pieces.h"
 

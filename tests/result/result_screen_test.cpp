@@ -11,7 +11,7 @@
 #include "engine/ui/ui.h"
 #include "minigames/result.h"
 #include "minigames/result_display.h"
-#include "minigames/result_icon.h"
+#include "ui/result_icon.h"
 #include "minigames/result_settings.h"
 #include "minigames/score_display_group.h"
 #include "online/user.h"

@@ -1,4 +1,4 @@
-#include "minigames/result_icon.h"
+#include "ui/result_icon.h"
 
 #include <cmath>
 
