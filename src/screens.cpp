@@ -1,6 +1,7 @@
 #include "screens.h"
 
 #include "content/screens/screens.h"
+#include "flow/screens.h"
 #include "tutorial/screens.h"
 #include "online/screens/screens.h"
 #include "ui/screens.h"
@@ -11,7 +12,7 @@ namespace spl {
 bool RegisterScreens(const std::string& configFolder, std::string* error) {
   return RegisterMenuScreens(configFolder, error) && RegisterWidgetScreens(configFolder, error) &&
          RegisterAccountScreens(configFolder, error) && RegisterSelectionScreens(configFolder, error) &&
-         RegisterTutorialScreens(configFolder, error);
+         RegisterTutorialScreens(configFolder, error) && RegisterFlowScreens(configFolder, error);
 }
 
 }  // namespace spl
