@@ -5,6 +5,8 @@
 #include "flow/flow_settings.h"
 #include "flow/player_anchor_selection.h"
 #include "flow/player_setup.h"
+#include "flow/starting_player.h"
+#include "flow/starting_score.h"
 
 namespace spl {
 
@@ -22,6 +24,8 @@ bool RegisterFlowScreens(const std::string& configFolder, std::string* error) {
   FlowSettings::Install(std::move(*settings));
   RegisterScreen<PlayerSetup>(scenes::PlayerSetup);
   RegisterScreen<PlayerAnchorSelection>(scenes::PlayerAnchorSelection);
+  TutorialScene::Register<StartingPlayer>(scenes::StartingPlayer);
+  RegisterScreen<StartingScore>(scenes::StartingScore);
   return true;
 }
 
