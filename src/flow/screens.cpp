@@ -4,6 +4,9 @@
 #include "engine/scene/scene_manager.h"
 #include "flow/flow_settings.h"
 #include "flow/player_anchor_selection.h"
+#include "flow/minigame_splash.h"
+#include "flow/phase_splash.h"
+#include "flow/player_selection.h"
 #include "flow/player_setup.h"
 #include "flow/starting_player.h"
 #include "flow/starting_score.h"
@@ -26,6 +29,9 @@ bool RegisterFlowScreens(const std::string& configFolder, std::string* error) {
   RegisterScreen<PlayerAnchorSelection>(scenes::PlayerAnchorSelection);
   TutorialScene::Register<StartingPlayer>(scenes::StartingPlayer);
   RegisterScreen<StartingScore>(scenes::StartingScore);
+  RegisterScreen<PhaseSplash>(scenes::PhaseSplash);
+  RegisterScreen<MiniGameSplash>(scenes::MiniGameSplash);
+  RegisterScreen<PlayerSelection>(scenes::PlayerSelection);
   return true;
 }
 
