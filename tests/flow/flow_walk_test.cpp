@@ -151,3 +151,47 @@ TEST(FlowWalk, ThePhaseOneScreensFollowTheRulesForTwoAndFourPlayers) {
     engine::DeviceScreen::SetOrientation(engine::ScreenOrientation::Portrait);
   }
 }
+
+TEST(FlowWalk, QuittingFromTheSettingsAtAnyStepReturnsToTheDashboardWithNothingLeft) {
+  testsupport::RegisterStubScreen("Dashboard");
+  // Each step is reached from a game that has just been set up, then left
+  // in the middle of what it does.
+  struct Step {
+    const char* scene;
+    std::function<void(ScreenApp&)> midway;
+  };
+  const Step steps[] = {
+      {"PlayerSetup", [](ScreenApp& app) { app.Tap("PlayerSetup/Screen/Toggles/Toggle1/Button"); }},  // typing a name
+      {"PlayerAnchorSelection", [](ScreenApp& app) { app.Driver().RunSeconds(5); }},                 // a hint runs
+      {"StartingPlayer", [](ScreenApp& app) { app.Driver().RunSeconds(1); }},                        // the question is read
+      {"MiniGameSplash", [](ScreenApp& app) { app.Driver().RunSeconds(2); }},                        // the reveal runs
+      {"PlayerSelection", [](ScreenApp& app) {                                                       // the outro waits
+         app.Tap("PlayerSelection/Screen/Buzzers/Buzzer1");
+       }},
+  };
+  for (const Step& step : steps) {
+    ScreenApp app(Blank());
+    StandIns();
+    ASSERT_TRUE(app.WaitForScene("FlowTestStart"));
+    spl::GameManager& game = app.Manager();
+    game.PrepareGame(false, spl::GameCatalog::Current().baseGame);
+    auto players = MakePlayers({0, 1});
+    const auto& seats = spl::FlowSettings::Current().playerAnchorSelection.playerAnchorInfos;
+    players[0]->AnchorInfo = seats[0];
+    players[1]->AnchorInfo = seats[3];  // far: choosing this player turns the screen
+    game.SetPlayers(players);
+    ASSERT_TRUE(game.StartGame());
+    game.InitExtraMarkerPlayers();
+    game.SwitchActiveScene(step.scene, true);
+    ASSERT_TRUE(app.WaitForScene(step.scene)) << step.scene;
+    step.midway(app);
+    ASSERT_TRUE(app.Tap("GlobalUi/SettingsButton")) << step.scene;
+    ASSERT_TRUE(app.Tap("GlobalUi/Settings/Content/Column/Quit")) << step.scene;
+    ASSERT_TRUE(app.WaitForScene("Dashboard")) << step.scene;
+    app.Driver().RunSeconds(15);  // nothing that was running goes on by itself
+    EXPECT_EQ(app.ActiveScene(), "Dashboard") << step.scene;
+    EXPECT_EQ(engine::SceneManager::Count(), 2) << step.scene;
+    EXPECT_EQ(engine::DeviceScreen::Orientation(), game.DefaultScreenOrientation) << step.scene;
+    EXPECT_FALSE(app.IsShown("GlobalUi/Next")) << step.scene;
+  }
+}
