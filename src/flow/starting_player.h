@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/tutorial_scene.h"
 #include "audio/audio_sequence.h"
 #include "audio/idle_moderation.h"
 #include "content/localized_text.h"
@@ -30,7 +31,6 @@
 #include "engine/scene/scene.h"
 #include "flow/player_display.h"
 #include "flow/starting_player_content.h"
-#include "tutorial/tutorial_scene.h"
 #include "ui/voice_skip_button.h"
 #include "ui/widgets/placeholder.h"
 
