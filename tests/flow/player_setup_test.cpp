@@ -61,8 +61,9 @@ TEST(PlayerSetup, TwoPlayersShowTheNextButtonAndDefaultNamesComeAndGo) {
   ASSERT_TRUE(app.Tap(Toggle(2) + "/Button"));
   ASSERT_TRUE(app.Tap(Toggle(2) + "/Button"));
   EXPECT_EQ(NameOf(app, 2), "");
-  ASSERT_TRUE(app.Type(NameField(2), "Gabi"));
+  ASSERT_TRUE(app.Type(NameField(2), "Gabi 🎲"));  // emoji stay
   app.Driver().RunSeconds(0.5);
+  EXPECT_EQ(NameOf(app, 2), "Gabi 🎲");
   EXPECT_TRUE(app.IsShown(kNext));
   app.Screenshot("flow_setup_two_players");
 }
@@ -73,7 +74,7 @@ TEST(PlayerSetup, NamesAreCleanedKeptApartAndPlayersNumberedInToggleOrder) {
   const int limit = spl::FlowSettings::Current().playerSetup.nameCharacterLimit;
   // Switched on out of order, with names a player might well type.
   Join(app, 3, "   ");                                  // only blanks: the default name
-  Join(app, 0, "  Anna  Lena  ");                       // trimmed, inner blanks folded
+  Join(app, 0, "  Anna \t Lena  ");                     // trimmed, inner blanks folded
   Join(app, 2, "Anna lena");                            // the same name again
   Join(app, 1, "Maximilian-Alexander von Hohenstein");  // far too long
   EXPECT_EQ(NameOf(app, 3), "Gelb");
