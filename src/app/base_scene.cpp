@@ -54,6 +54,8 @@ engine::Signal<engine::Scene&, GlobalUi&>& BaseSceneBuilt() {
 
 namespace {
 
+constexpr double LONG_CLIP_SECONDS = 2.0;
+
 // Builds the base scene in named steps: first every manager, then what
 // connects them. The scene owns the managers and the connections; it
 // destroys them newest first, so every connection goes before the signal
@@ -190,6 +192,14 @@ class BaseSceneBuilder {
 }  // namespace
 
 void RegisterBaseScene(BaseSceneSettings settings) {
+  // Voice lines that no screen holds any more are forgotten when a screen
+  // has gone, so that an evening of games does not pile them up; effects
+  // shorter than this stay decoded for the screens that play them.
+  static const bool releasing = [] {
+    engine::SceneManager::AddAssetReleaser([] { engine::Assets::ReleaseUnusedClips(LONG_CLIP_SECONDS); });
+    return true;
+  }();
+  (void)releasing;
   engine::SceneManager::SetBaseScene(scenes::Base);
   engine::SceneManager::Register(scenes::Base, [settings](engine::Scene& scene) {
     std::string error;

@@ -79,6 +79,7 @@ engine::Task<bool> AudioManager::LoadSounds() {
   for (engine::ClipReference* r : refs) {
     auto op = co_await r->LoadAsync();
     all = all && op.Succeeded();
+    if (op.Succeeded()) loadedSounds_.push_back(op.Result());
   }
   breakSource.SetClip(breakClip.Asset());
   co_return all;

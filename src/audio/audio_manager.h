@@ -64,6 +64,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -158,6 +159,9 @@ class AudioManager : public Singleton<AudioManager>, public AudioManagerConfig {
   void TraceMusic(const char* action, const engine::ClipReference& clip, nlohmann::json extra = nullptr);
 
   const GameState& game_;
+  // The music and effects stay decoded for the run: they are played from
+  // their references (engine::Assets::ReleaseUnusedClips spares held clips).
+  std::vector<engine::ClipPtr> loadedSounds_;
   int preGameLoopIndex_ = -1;
   int inGameLoopIndex_ = -1;
 };

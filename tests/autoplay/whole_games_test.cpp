@@ -4,6 +4,8 @@
 // scoring, ranks, the extra marker, the questions and the routes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "autoplay_app.h"
 
 using namespace autoplaytest;
@@ -16,6 +18,10 @@ struct Batch {
   std::uint64_t seed;
   double skill;
 };
+
+void PrintTo(const Batch& b, std::ostream* os) {
+  *os << b.games << " games of " << b.players << " players, seed " << b.seed << ", skill " << b.skill;
+}
 
 class WholeGames : public ::testing::TestWithParam<Batch> {};
 

@@ -8,8 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/game_catalog.h"
 #include "support/child_process.h"
 #include "support/question_db.h"
+#include "support/trace_reader.h"
 
 namespace {
 
@@ -80,4 +82,42 @@ TEST(AppProcess, StartsAgainstTheReferenceServerWithTheShippedContent) {
 TEST(AppProcess, AnUnknownSceneIsRefusedBeforeAnythingStarts) {
   testsupport::ChildProcess app(kBuild + "/spielleiter", {"--scene", "Nirgendwo", "--headless"});
   EXPECT_EQ(app.Wait(0, 30), 2);
+}
+
+// The bot from the command line: a line for the game, the summary, and the
+// exit code that says whether the game went through (3 when it failed, with
+// the screen and the trace line named). A failure points at a line the
+// trace really has; a game that went through keeps the game's rules.
+TEST(AppProcess, AutoplaySaysInItsOutputAndExitCodeHowTheGameWent) {
+  testsupport::TempDir dir;
+  const std::string trace = dir.File("trace.jsonl");
+  testsupport::ChildProcess app(kBuild + "/spielleiter",
+                                {"--headless", "--fast", "--offline", "--no-draw", "--autoplay", "--games", "1",
+                                 "--players", "2", "--seed", "3", "--trace", trace, "--data-dir", dir.File("data"),
+                                 "--cache-dir", dir.File("cache")});
+  const std::string output = app.ReadAll(300);
+  const int code = app.Wait(0, 30);
+  const auto lines = testsupport::trace::ReadFile(trace);
+  const auto verdicts = testsupport::trace::Of(lines, "autoplay");
+  ASSERT_EQ(verdicts.size(), 1u) << output;
+  const bool ok = verdicts[0].value("ok", false);
+  EXPECT_EQ(code, ok ? 0 : 3) << output;
+  EXPECT_EQ(output.rfind("game 1: " + std::string(ok ? "ok" : "FAILED: "), 0), 0u) << output;
+  EXPECT_NE(output.find(ok ? "autoplay: 1 games, 1 ok, 0 failed" : "autoplay: 1 games, 0 ok, 1 failed"), std::string::npos)
+      << output;
+  if (!ok) {
+    const std::string reason = verdicts[0].value("reason", "");
+    const auto at = reason.find("trace line ");
+    ASSERT_NE(at, std::string::npos) << reason;
+    EXPECT_NE(reason.find("screen "), std::string::npos) << reason;
+    EXPECT_LT(std::stoul(reason.substr(at + 11)), lines.size()) << reason;
+    return;
+  }
+  std::string error;
+  const auto catalog = spl::GameCatalog::LoadFile(kBuild + "/data/config/game.json", &error);
+  ASSERT_TRUE(catalog) << error;
+  const auto games = testsupport::trace::Games(lines);
+  ASSERT_EQ(games.size(), 1u);
+  const auto findings = testsupport::trace::CheckAll(games[0], testsupport::trace::Rules::FromCatalog(*catalog));
+  EXPECT_TRUE(findings.empty()) << testsupport::trace::Join(findings);
 }

@@ -1,5 +1,7 @@
 #include "engine/assets/asset_reference.h"
 
+#include <vector>
+
 #include "engine/core/log.h"
 
 namespace engine {
@@ -30,7 +32,26 @@ std::shared_ptr<const Picture> Decode(const std::filesystem::path& path, const s
   return r.picture;
 }
 
+std::vector<std::function<detail::ClipLoadState(double)>>& ClipLoads() {
+  static std::vector<std::function<detail::ClipLoadState(double)>> loads;
+  return loads;
+}
+
 }  // namespace
+
+namespace detail {
+void RememberClipLoad(std::function<ClipLoadState(double)> release) { ClipLoads().push_back(std::move(release)); }
+}  // namespace detail
+
+int Assets::ReleaseUnusedClips(double minimumSeconds) {
+  int released = 0;
+  std::erase_if(ClipLoads(), [&](const auto& release) {
+    const detail::ClipLoadState state = release(minimumSeconds);
+    released += state == detail::ClipLoadState::Released ? 1 : 0;
+    return state != detail::ClipLoadState::Kept;
+  });
+  return released;
+}
 
 void Assets::SetCatalog(std::shared_ptr<const AssetCatalog> catalog) {
   CurrentCatalog() = std::move(catalog);

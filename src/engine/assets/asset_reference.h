@@ -20,13 +20,20 @@
 // await of a fresh load resumes in the next frame. This keeps headless runs
 // identical frame by frame, which a worker thread would not.
 //
+// Memory: a clip reference that lives for the run (in a screen's settings)
+// would keep every voice line it ever loaded. `Assets::ReleaseUnusedClips`
+// makes references forget long clips that nothing else holds; the app runs
+// it whenever a screen has gone (SceneManager::UnloadUnusedAssets).
+//
 // Bad input: no catalog, an unknown address, a missing or broken file all
 // complete with failure (and one warning in the log), never a crash. A
 // reference without an address fails at once.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/assets/asset_catalog.h"
 #include "engine/assets/async_operation.h"
@@ -35,8 +42,21 @@
 
 namespace engine {
 
+namespace detail {
+// Remembers a clip reference's load for ReleaseUnusedClips: `release(min)`
+// forgets it if it is at least `min` seconds long and unused.
+enum class ClipLoadState { Kept, Gone, Released };  // Gone: reference or load gone already
+void RememberClipLoad(std::function<ClipLoadState(double)> release);
+}  // namespace detail
+
 class Assets {
  public:
+  // Makes every clip reference forget a load of at least `minimumSeconds`
+  // that nothing else holds (no source plays it, no sequence keeps it): the
+  // next LoadAsync decodes it again. Short sound effects, which screens play
+  // straight from their reference, stay. Returns how many were forgotten.
+  static int ReleaseUnusedClips(double minimumSeconds);
+
   // The catalog that addresses resolve through (null: none; loads fail).
   static void SetCatalog(std::shared_ptr<const AssetCatalog> catalog);
   static std::shared_ptr<const AssetCatalog> Catalog();
@@ -67,7 +87,10 @@ class AssetReferenceT {
       return AsyncOperationHandle<T>::Finished(nullptr, "asset reference without an address");
     if (shared_->op.IsValid()) return shared_->op;
     AsyncOperationHandle<T> op = Assets::LoadAsync<T>(shared_->address);
-    if (op.Succeeded()) shared_->op = op;
+    if (op.Succeeded()) {
+      shared_->op = op;
+      if constexpr (std::is_same_v<T, Clip>) Remember();
+    }
     return op;
   }
   // The load held (invalid before a successful LoadAsync and after release).
@@ -87,6 +110,19 @@ class AssetReferenceT {
     std::string address;
     AsyncOperationHandle<T> op;
   };
+  void Remember() {
+    std::weak_ptr<Shared> weak = shared_;
+    detail::RememberClipLoad([weak](double minimumSeconds) {
+      using detail::ClipLoadState;
+      const std::shared_ptr<Shared> s = weak.lock();
+      const std::shared_ptr<const T> clip = s ? s->op.Result() : nullptr;
+      if (!clip) return ClipLoadState::Gone;
+      // Held by the load and by `clip` here: nobody else has it.
+      if (clip.use_count() > 2 || clip->Length() < minimumSeconds) return ClipLoadState::Kept;
+      s->op = {};
+      return ClipLoadState::Released;
+    });
+  }
   std::shared_ptr<Shared> shared_;
 };
 

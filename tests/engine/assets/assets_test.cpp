@@ -110,6 +110,39 @@ TEST_F(AssetFolder, AReferenceLoadsOnceAndThenCompletesAtOnce) {
   EXPECT_NE(fresh.Result(), ops[0].Result());
 }
 
+TEST_F(AssetFolder, UnusedLongClipsAreForgottenAndHeldOrShortOnesStay) {
+  const double length = ClipReference("Voice/Hallo").LoadAsync().Result()->Length();
+  ASSERT_GT(length, 0.2);
+  Assets::ReleaseUnusedClips(0);  // nothing of earlier tests in the way
+  struct Case {
+    const char* name;
+    double minimumSeconds;
+    bool held;  // a sequence or a source still has the clip
+    bool forgotten;
+  };
+  for (const Case& c : {Case{"unused and long", length / 2, false, true}, Case{"held by a player", length / 2, true, false},
+                        Case{"shorter than the limit", length * 2, false, false}}) {
+    ClipReference ref("Voice/Hallo");
+    ClipPtr first = ref.LoadAsync().Result();
+    ASSERT_TRUE(first) << c.name;
+    ClipPtr holder = c.held ? first : nullptr;
+    const std::weak_ptr<const Clip> watch = first;
+    const Clip* address = first.get();
+    first.reset();  // only the reference (and the holder) keep it
+    EXPECT_EQ(Assets::ReleaseUnusedClips(c.minimumSeconds), c.forgotten ? 1 : 0) << c.name;
+    EXPECT_EQ(ref.IsDone(), !c.forgotten) << c.name;
+    EXPECT_EQ(watch.expired(), c.forgotten) << c.name;
+    // Loading again works either way (a forgotten clip is decoded afresh).
+    const ClipPtr again = ref.LoadAsync().Result();
+    ASSERT_TRUE(again) << c.name;
+    if (!c.forgotten) EXPECT_EQ(again.get(), address) << c.name;
+    holder.reset();
+  }
+  // References that have gone leave nothing behind to release.
+  { ClipReference("Voice/Hallo").LoadAsync(); }
+  EXPECT_EQ(Assets::ReleaseUnusedClips(0), 0);
+}
+
 TEST_F(AssetFolder, MissingOrBrokenAssetsFailWithoutCrashing) {
   struct Case {
     const char* address;
