@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
 #include "engine/runtime/scene_canvas.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
 #include "events/event_settings.h"
 #include "flow/board_pictures.h"
@@ -126,6 +127,9 @@ Task<> ExtraQuestionEvent::Start() {
       Log::Error("ExtraQuestionEvent: " + error);
       Trace::Emit("error", {{"where", "ExtraQuestionEvent"}, {"message", error}});
       closing_ = true;
+      // The overlay is made active after its start begins; what unloads is the active scene.
+      Scene* self = &scene;
+      co_await WaitUntil([self] { return SceneManager::Active() == self; });
       manager->UnloadActiveScene();
       co_return;
     }

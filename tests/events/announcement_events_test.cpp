@@ -73,6 +73,10 @@ TEST_F(AnnouncementEvents, CancelKeepsTheEventAndItsLineNextCompletesItWithTheKi
       EXPECT_EQ(returned[0]["joker"], 1);
       EXPECT_TRUE(returned[0]["returned"]);
     }
+    if (card) {
+      ASSERT_TRUE(Manager().StartGame());
+      EXPECT_TRUE(CardEventInfo::isAvailable) << "a new game brings the card event back";
+    }
   }
 }
 

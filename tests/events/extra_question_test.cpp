@@ -129,6 +129,21 @@ TEST_F(ExtraQuestionScreen, ACancelledQuestionComesBackTheSameAndIsBlockedOnce) 
   EXPECT_EQ(std::vector<std::string>(voice.end() - 3, voice.end()), again);
 }
 
+TEST_F(ExtraQuestionScreen, WithoutAnyQuestionTheMoveScreenComesBackAndTheEventStaysOpen) {
+  Start(2, 3, 0);
+  Hold(0, "ExtraQuestionEvent");
+  ASSERT_TRUE(OpenMove());
+  ASSERT_TRUE(app->Driver().Tap(Buzzer(0)));
+  ASSERT_TRUE(app->Driver().RunUntil([&] { return !trace.Of("scene.unload").empty(); }, 10));
+  app->Driver().RunSeconds(1);
+  EXPECT_EQ(app->ActiveScene(), "Move");
+  EXPECT_TRUE(app->IsShown("Move/Screen"));
+  EXPECT_TRUE(BuzzerShown(0));
+  EXPECT_FALSE(PlayerAt(0).HasTriggeredRandomEvent);
+  ASSERT_EQ(trace.Of("error").size(), 1u);
+  EXPECT_EQ(trace.Of("error")[0]["where"], "ExtraQuestionEvent");
+}
+
 // --- the block list of the database -------------------------------------------------
 
 namespace {
