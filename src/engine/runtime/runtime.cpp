@@ -203,7 +203,7 @@ void Runtime::DrawWhole() {
 
 bool Runtime::Redraw() {
   const Bitmap& frame = display_->Frame();
-  if (config_.wholeFrames || frame.Width() != drawnWidth_ || frame.Height() != drawnHeight_ ||
+  if (frame.Width() != drawnWidth_ || frame.Height() != drawnHeight_ ||
       screen_.Orientation() != drawnOrientation_) {
     DrawWhole();
     display_->Present();

@@ -24,7 +24,7 @@
 // damage_region.h), or all of it when most of it changed, the window was
 // resized or the screen turned. A frame in which nothing changed draws and
 // presents nothing. The picture is the same, to the bit, as drawing
-// everything (`wholeFrames` draws everything every frame, for comparison).
+// everything (`checkRedraw` compares the two).
 //
 // Sleeping (11). While something moves (an animation runs, a component asked
 // for frames, a task resumed, input arrived, a scene loads, a transfer is in
@@ -60,7 +60,6 @@ struct RuntimeConfig {
   int width = 1080;         // headless frame (or initial window) size; 0: fit the desktop
   int height = 1920;
   bool render = true;       // false: skip drawing (update benchmarks, logic tests)
-  bool wholeFrames = false; // draw all of every frame instead of what changed
   // After every partial redraw, draw the whole frame apart and log where
   // the two differ (a setter that forgot to mark); slow. Also turned on by
   // the environment variable SPIELLEITER_CHECK_REDRAW=1.
