@@ -139,6 +139,7 @@ void Runtime::Frame() {
   tweenUpdate.Emit();
   FrameUpdates::Run(UpdatePhase::Update);
   FrameUpdates::Run(UpdatePhase::Late);
+  Canvas::MarkMovedCanvases();  // a camera that followed something: its layouts change too
   LayoutGroup::RunAll();
   bool drew = false;
   if (config_.render)
@@ -211,7 +212,6 @@ bool Runtime::Redraw() {
   }
   Selectable::SyncAll();
   View::MarkChangedSources();
-  Canvas::MarkMovedCanvases();
   if (!Node::RedrawPending()) {
     if (display_->NeedsPresentAll()) display_->Present();  // uncovered: the same picture again
     return false;

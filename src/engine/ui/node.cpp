@@ -376,6 +376,7 @@ bool Node::ContainsScreenPoint(Vec2 screen) const {
 // ---- Layout -----------------------------------------------------------------------
 
 LayoutHints& Node::Layout() {
+  MarkDirty();
   if (!layout_) layout_ = std::make_unique<LayoutHints>();
   return *layout_;
 }
@@ -435,6 +436,7 @@ bool Node::HitTest(Vec2) const { return true; }
 // ---- Redraw -------------------------------------------------------------------------
 
 void Node::MarkDirty() {
+  ++markCount_;
   redrawPending_ = true;
   redraw_ |= REDRAW_SELF;
   for (Node* p = parent_; p && !(p->redraw_ & REDRAW_BELOW); p = p->parent_) p->redraw_ |= REDRAW_BELOW;

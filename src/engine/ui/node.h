@@ -182,6 +182,9 @@ class Node {
   // Something was marked, or a drawn node removed, since the frame loop last
   // took the changes (`TakeRedraw`).
   static bool RedrawPending() { return redrawPending_; }
+  // How many marks were made so far (a pass can tell whether it changed
+  // anything).
+  static std::uint64_t MarkCount() { return markCount_; }
   // For the frame loop: adds where removed nodes were drawn to `damage`
   // and forgets that anything was pending.
   static void TakeRedraw(DamageRegion* damage);
@@ -300,6 +303,7 @@ class Node {
   bool ContainsScreenPoint(Vec2 screen) const;
 
   // ---- Layout -----------------------------------------------------------------
+  // Marks the node: the hints may be written through the reference.
   LayoutHints& Layout();
   const LayoutHints* LayoutOrNull() const { return layout_.get(); }
   // Min, preferred and flexible size along `axis` (0: width, 1: height):
@@ -375,6 +379,7 @@ class Node {
 
   enum : std::uint8_t { REDRAW_SELF = 1, REDRAW_BELOW = 2 };
   static inline bool redrawPending_ = true;
+  static inline std::uint64_t markCount_ = 0;
 
   std::string name_;
   Node* parent_ = nullptr;
