@@ -84,6 +84,8 @@ class ScreenBench {
   bool Ready() const { return error_.empty(); }
   const std::string& Error() const { return error_; }
   void Step() { driver_->GetRuntime().Step(); }
+  // The driver, to prepare a screen before it is measured.
+  engine::TestDriver& Driver() { return *driver_; }
 
  private:
   std::filesystem::path folder_;

@@ -16,8 +16,17 @@
 //                        leaves out.
 //   LoginArgon2id        logins with Argon2id at its interactive limits
 //                        (64 MiB, ~90 ms per hash on one idle core)
+//   TrackingPostgres/N   answers as fast as 64 connections go, on N server
+//                        processes (the spielleiter-server binary) that share
+//                        one PostgreSQL database; connection i talks to process
+//                        i mod N, a loopback round-robin. The bench starts its
+//                        own PostgreSQL (support/pg_cluster.h) with the
+//                        server's default durability (fsync and synchronous
+//                        commits on).
 //
-// Targets: >= 20,000 tracking calls per second with p99 <= 5 ms.
+// Targets: >= 20,000 tracking calls per second with p99 <= 5 ms (SQLite, one
+// process); on PostgreSQL, with at least 8 cores, 4 processes >= 2.5 x one
+// process with p99 <= 10 ms.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -32,6 +41,8 @@
 #include <vector>
 
 #include "server/game_server.h"
+#include "support/child_process.h"
+#include "support/pg_cluster.h"
 
 namespace {
 
@@ -212,10 +223,96 @@ void LoginArgon2id(benchmark::State& state) {
   }
 }
 
+// One spielleiter-server process on the shared PostgreSQL database.
+struct ServerProcess {
+  testsupport::ChildProcess child;
+  int port = 0;
+
+  ServerProcess(const std::string& store, const std::filesystem::path& data, int storeConnections)
+      : child(std::string(SPL_BUILD_DIR) + "/spielleiter-server",
+              {"--store", store, "--data", data.string(), "--fast-hash", "--quiet", "--threads",
+               std::to_string(kConnections + 16), "--store-connections",
+               std::to_string(storeConnections)}) {
+    std::string line = child.ReadLine(30);
+    const std::string prefix = "listening on http://127.0.0.1:";
+    if (line.rfind(prefix, 0) == 0) port = std::stoi(line.substr(prefix.size()));
+  }
+};
+
+void TrackingPostgres(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  testsupport::PgCluster& pg = testsupport::PgCluster::Shared(/*durable=*/true);
+  if (!pg.Running()) {
+    state.SkipWithError(pg.Problem().c_str());
+    return;
+  }
+  const std::string store = pg.NewDatabase();
+  TempFolder folder;
+  std::vector<std::unique_ptr<ServerProcess>> servers;
+  for (int p = 0; p < processes; ++p) {
+    // Enough connections for the requests one process sees at once, within
+    // the cluster's max_connections.
+    servers.push_back(std::make_unique<ServerProcess>(store, folder.Path() / "data",
+                                                      kConnections / processes + 8));
+    if (servers.back()->port == 0) {
+      state.SkipWithError("a server process did not start");
+      return;
+    }
+  }
+  // One session per connection, each opened on the process it will talk to.
+  std::vector<std::string> targets;
+  for (int n = 0; n < kConnections; ++n) {
+    httplib::Client client("127.0.0.1", servers[static_cast<std::size_t>(n % processes)]->port);
+    std::string email = "spieler" + std::to_string(n) + "%40example.de";
+    auto created = client.Get("/api/CreateAccount.php?email=" + email + "&randomPassword=1");
+    if (!created) {
+      state.SkipWithError("CreateAccount failed");
+      return;
+    }
+    std::string sid = nlohmann::json::parse(created->body)["sid"];
+    client.Get("/api/NewGame.php?sid=" + sid +
+               "&variant=0&appversion=0.1.0&players=2&player1_name=Anna&player1_color=0"
+               "&player2_name=Ben&player2_color=1");
+    targets.push_back("/api/NextTurn.php?sid=" + sid + "&game=Quiz0.db&successful=1&joker=0");
+  }
+  for (auto _ : state) {
+    std::vector<Latencies> perThread(kConnections);
+    std::vector<std::thread> threads;
+    auto start = Clock::now();
+    auto end = start + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(kPhaseSeconds));
+    for (int t = 0; t < kConnections; ++t) {
+      threads.emplace_back([&, t] {
+        httplib::Client client("127.0.0.1", servers[static_cast<std::size_t>(t % processes)]->port);
+        client.set_keep_alive(true);
+        client.set_read_timeout(10);
+        Latencies& mine = perThread[static_cast<std::size_t>(t)];
+        for (std::int64_t i = 0; Clock::now() < end; ++i) {
+          auto sent = Clock::now();
+          auto result = client.Get(targets[static_cast<std::size_t>(t)] +
+                                   "&challenge_id=" + std::to_string(i % 100000));
+          double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+          if (result && result->status == 200 && result->body == "{\"error_code\":0}") {
+            mine.millis.push_back(ms);
+            mine.service.push_back(ms);
+          } else {
+            ++mine.failures;
+          }
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    Report(state, perThread, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.counters["processes"] = processes;
+  state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 BENCHMARK(TrackingClosedLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TrackingPaced20k)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoginArgon2id)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TrackingPostgres)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,7 +7,9 @@ function(spl_warnings target)
 endfunction()
 
 # spl_test_dir(<dir>): one GoogleTest binary from every .cpp in <dir>,
-# named after the folder (tests/engine/core -> test_engine_core).
+# named after the folder (tests/engine/core -> test_engine_core). Each of
+# its tests becomes a ctest test, except those that SPL_UNLISTED_<name> (a
+# gtest filter such as "Postgres*") names: the caller runs those itself.
 function(spl_test_dir dir)
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
@@ -24,7 +26,11 @@ function(spl_test_dir dir)
     SPL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     SPL_BUILD_DIR="${PROJECT_BINARY_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  set(filter)
+  if(DEFINED SPL_UNLISTED_${name})
+    set(filter TEST_FILTER "-${SPL_UNLISTED_${name}}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST ${filter}
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen")
 endfunction()

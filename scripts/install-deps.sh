@@ -14,6 +14,9 @@ packages=(
   libcurl4-openssl-dev nlohmann-json3-dev libsqlite3-dev sqlite3
   libzip-dev zipcmp zipmerge ziptool libsodium-dev libcpp-httplib-dev libxxhash-dev
   libicu-dev libssl-dev libcli11-dev
+  # the server's PostgreSQL store: the client library, and the server binaries
+  # (initdb, postgres) that its tests and benchmark start clusters with
+  libpq-dev postgresql
   # content builder: speech, mp3, sound effects, pictures and maps
   espeak-ng lame sox imagemagick xplanet-images python-cartopy-data openclipart-png
   # fonts

@@ -17,6 +17,7 @@
 #include "server/content_folder.h"
 #include "server/outbox.h"
 #include "server/secrets.h"
+#include "server/static_file.h"
 #include "server/store.h"
 
 namespace spl::server {
@@ -153,7 +154,10 @@ struct GameServer::Impl {
                        {"api_url", PublicBase(req) + "/api"}});
   }
 
-  void ServeContent(std::string_view relative, httplib::Response& res) const {
+  // A file of the content folder as a static web server sends it
+  // (static_file.h): validators, 304, one byte range.
+  void ServeContent(const httplib::Request& req, std::string_view relative,
+                    httplib::Response& res) const {
     auto file = content->Resolve(relative);
     int fd = file ? open(file->c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0) {
@@ -168,18 +172,40 @@ struct GameServer::Impl {
       res.set_content("not found\n", "text/plain");
       return;
     }
-    auto size = static_cast<std::size_t>(st.st_size);
-    res.status = 200;
-    if (size == 0) {
-      res.set_content("", "application/octet-stream");
+    FileVersion version{static_cast<std::uint64_t>(st.st_size),
+                        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 +
+                            st.st_mtim.tv_nsec};
+    auto header = [&req](const char* name) -> std::string_view {
+      auto it = req.headers.find(name);
+      return it == req.headers.end() ? std::string_view() : std::string_view(it->second);
+    };
+    StaticReply plan = PlanStaticReply(
+        version, {header("If-None-Match"), header("If-Modified-Since"), header("Range"),
+                  header("If-Range")});
+    // The plan has answered the Range header; httplib would apply it to the
+    // body a second time, without checking it against the file's size.
+    const_cast<httplib::Request&>(req).ranges.clear();
+    res.status = plan.status;
+    res.set_header("ETag", EntityTag(version));
+    res.set_header("Last-Modified", HttpDate(st.st_mtim.tv_sec));
+    res.set_header("Accept-Ranges", "bytes");
+    // Bundles keep their names from one content version to the next.
+    res.set_header("Cache-Control", "no-cache");
+    if (!plan.contentRange.empty()) res.set_header("Content-Range", plan.contentRange);
+    if (plan.length == 0) {
+      if (plan.status == 200) res.set_content("", "application/octet-stream");
       return;
     }
+    const std::uint64_t begin = plan.offset, end = plan.offset + plan.length;
     res.set_content_provider(
-        size, "application/octet-stream",
-        [handle, size](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        plan.length, "application/octet-stream",
+        [handle, begin, end](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
           char buffer[64 * 1024];
-          std::size_t want = std::min({length, sizeof buffer, size - offset});
-          ssize_t got = pread(handle->fd, buffer, want, static_cast<off_t>(offset));
+          std::uint64_t at = begin + offset;
+          if (at >= end) return false;
+          std::size_t want = static_cast<std::size_t>(
+              std::min<std::uint64_t>({length, sizeof buffer, end - at}));
+          ssize_t got = pread(handle->fd, buffer, want, static_cast<off_t>(at));
           if (got <= 0) return false;  // the file shrank under us: end the response
           return sink.write(buffer, static_cast<std::size_t>(got));
         });
@@ -234,7 +260,7 @@ struct GameServer::Impl {
         SetJson(res, reply.status, reply.body);
         break;
       }
-      case Target::Content: ServeContent(std::string_view(path).substr(9), res); break;
+      case Target::Content: ServeContent(req, std::string_view(path).substr(9), res); break;
       case Target::Confirm: SetPage(res, api->ConfirmAccountPage(req.params)); break;
       case Target::ConfirmEmail: SetPage(res, api->ConfirmEmailPage(req.params)); break;
       case Target::ResetForm: SetPage(res, api->ResetPasswordForm(req.params)); break;
@@ -281,8 +307,8 @@ bool GameServer::Start(std::string* error) {
   if (ec) return fail("cannot create the data folder " + m.config.dataDir.string());
 
   std::string storeError;
-  m.store = Store::Open((m.config.dataDir / "server.sqlite").string(),
-                        [&m](const std::string& line) { m.Log(line); }, &storeError);
+  m.store = OpenStore({m.config.store, m.config.dataDir, m.config.storeConnections},
+                      [&m](const std::string& line) { m.Log(line); }, &storeError);
   if (!m.store) return fail(storeError);
   m.outbox = std::make_unique<Outbox>(m.config.dataDir / "outbox", "noreply@localhost");
   if (!m.outbox->Prepare()) return fail("cannot create the outbox folder");

@@ -34,7 +34,9 @@ class Store;
 struct ServerConfig {
   std::string bind = "127.0.0.1";
   int port = 0;                       // 0: a free port, see Port()
-  std::filesystem::path dataDir;      // the store file and the outbox
+  std::filesystem::path dataDir;      // the outbox, and the store file of the SQLite store
+  std::string store;                  // empty: SQLite in dataDir; "postgresql://...": PostgreSQL
+  int storeConnections = 16;          // PostgreSQL connections of this process at most
   std::filesystem::path contentDir;   // empty: no /content
   bool apiSupported = true;
   std::int64_t sessionTtl = 86400;

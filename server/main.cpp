@@ -6,6 +6,7 @@
 
 #include "server/game_server.h"
 #include "server/options.h"
+#include "server/postgres.h"
 #include "server/secrets.h"
 #include "server/store.h"
 #include "server/text_checks.h"
@@ -22,7 +23,7 @@ int AddPromoAccount(const ServerConfig& config, const std::string& email) {
   std::error_code ec;
   std::filesystem::create_directories(config.dataDir, ec);
   std::string error;
-  auto store = Store::Open((config.dataDir / "server.sqlite").string(), nullptr, &error);
+  auto store = OpenStore({config.store, config.dataDir, 1}, nullptr, &error);
   if (!store) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -60,6 +61,12 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;
+  }
+  if (UriHasPassword(options.config.store)) {
+    // Anyone on the machine can read a command line.
+    std::fputs("spielleiter-server: warning: the --store URI holds a password; keep it in"
+               " ~/.pgpass or PGPASSWORD instead\n",
+               stderr);
   }
   if (!options.addPromoAccount.empty()) return AddPromoAccount(options.config, options.addPromoAccount);
 

@@ -1,5 +1,6 @@
 #include "server/options.h"
 
+#include "server/store.h"
 #include "server/text_checks.h"
 
 namespace spl::server {
@@ -9,7 +10,11 @@ std::string UsageText() {
 
 Usage: spielleiter-server --data DIR [options]
 
-  --data DIR              store (server.sqlite) and mail outbox (outbox/*.eml); required
+  --data DIR              mail outbox (outbox/*.eml) and the SQLite store (server.sqlite); required
+  --store LOCATION        sqlite (default: DIR/server.sqlite, one process) or a PostgreSQL
+                          URI postgresql://USER@HOST:PORT/DB that several instances share;
+                          keep its password in ~/.pgpass or PGPASSWORD
+  --store-connections N   PostgreSQL connections of this process at most (default 16)
   --content DIR           the content-server folder, served under /content
   --port N                port to listen on; 0 (default) picks a free one and prints it
   --bind ADDRESS          address to listen on (default 127.0.0.1)
@@ -69,7 +74,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       o.config.accessLog = false;
     } else if (name == "--data" || name == "--content" || name == "--bind" || name == "--cert" ||
                name == "--key" || name == "--public-url" || name == "--test-group" ||
-               name == "--add-promo-account" || name == "--api-supported") {
+               name == "--add-promo-account" || name == "--api-supported" ||
+               name == "--store") {
       auto text = value();
       if (!text || text->empty()) return error(name + " needs a value");
       if (name == "--data") o.config.dataDir = *text;
@@ -79,6 +85,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       if (name == "--key") o.config.keyFile = *text;
       if (name == "--test-group") o.config.testGroup = *text;
       if (name == "--add-promo-account") o.addPromoAccount = *text;
+      if (name == "--store") {
+        if (*text != "sqlite" && !IsPostgresLocation(*text)) {
+          return error("--store takes sqlite or a postgresql:// URI");
+        }
+        o.config.store = *text == "sqlite" ? std::string() : *text;
+      }
       if (name == "--public-url") {
         std::string url = *text;
         while (!url.empty() && url.back() == '/') url.pop_back();
@@ -103,6 +115,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       auto n = number(1, 1024);
       if (!n) return error("--threads needs a number from 1 to 1024");
       o.config.threads = static_cast<int>(*n);
+    } else if (name == "--store-connections") {
+      auto n = number(1, 1000);
+      if (!n) return error("--store-connections needs a number from 1 to 1000");
+      o.config.storeConnections = static_cast<int>(*n);
     } else if (name == "--min-password-length") {
       auto n = number(1, 128);
       if (!n) return error("--min-password-length needs a number from 1 to 128");

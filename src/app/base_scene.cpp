@@ -130,15 +130,21 @@ class BaseSceneBuilder {
     Connect(manager_->QuitScreensUnloaded, [globalUi] { globalUi->Reset(); });
   }
 
-  // The game asks the bundle registry; launch step 2 seeds the cache and
-  // loads the texts.
+  // The game asks the bundle registry; launch step 2 seeds the cache,
+  // loads the texts and tells of trouble with the preference store.
   void ConnectContent() {
     AssetBundleManager* bundles = bundles_;
     LocalizationManager* texts = texts_;
+    LoadingScreen* loading = loading_;
     manager_->hasAssetBundles = [bundles](const std::vector<std::string>& names) {
       return bundles->HasAssetBundles(names);
     };
-    manager_->initContent = [bundles, texts]() -> engine::Task<> { co_await InitContent(*bundles, *texts); };
+    // Once the texts are there, the players hear of a preference store that
+    // had to be reset or cannot be written.
+    manager_->initContent = [bundles, texts, loading]() -> engine::Task<> {
+      co_await InitContent(*bundles, *texts);
+      co_await loading->ShowPreferencesNotice();
+    };
   }
 
   // The loading screen refreshes the bundles while start-up waits, shows

@@ -11,7 +11,7 @@ namespace e2e {
 
 void OnlineTest::SetUp() {
   ServerTest::SetUp();
-  if (HasFatalFailure()) return;
+  if (IsSkipped() || HasFatalFailure()) return;
   app = std::make_unique<AppHarness>(folder_.Path(), server_->BaseUrl() + "/api.json");
   ASSERT_EQ(app->Launch(), "Terms");  // a fresh install: no credentials, terms not yet accepted
   ASSERT_EQ(app->manager->ApiUrl(), server_->BaseUrl() + "/api");

@@ -35,7 +35,7 @@ TEST_F(Tracking, AGameIsReportedCallByCall) {
   EXPECT_EQ(SqlText("SELECT player_count || '|' || app_version || '|' || variant FROM games"),
             "3|" + engine::DeviceInfo::AppVersion() + "|0");
   EXPECT_EQ(SqlText("SELECT group_concat(name || ':' || color, '|') FROM "
-                    "(SELECT name, color FROM game_players ORDER BY position)"),
+                    "(SELECT name, color FROM game_players ORDER BY position) AS p"),
             "Anna Lena:2|Jörg Weiß:0|Bo:3");
   // Mini-game 1 became current: its question is blocked here and there.
   const std::string firstDb = gm().CurrentMiniGameInfo()->Database;
@@ -50,7 +50,7 @@ TEST_F(Tracking, AGameIsReportedCallByCall) {
   gm().TrackAnswer(false, true);
   app->Settle();
   EXPECT_EQ(SqlText("SELECT group_concat(challenge_id || ':' || database_name || ':' || successful || joker, '|') "
-                    "FROM (SELECT * FROM turns WHERE game_id = (SELECT id FROM games) ORDER BY id)"),
+                    "FROM (SELECT * FROM turns WHERE game_id = (SELECT id FROM games) ORDER BY id) AS t"),
             std::to_string(firstId) + ":" + firstDb + ":10|" + std::to_string(secondId) + ":" + secondDb + ":01");
   EXPECT_EQ(SqlText("SELECT challenges FROM blocklists WHERE name = ?", {secondDb}),
             BlockListStore::Get(secondDb));
@@ -66,9 +66,9 @@ TEST_F(Tracking, AGameIsReportedCallByCall) {
   app->Settle();
   EXPECT_EQ(SqlText("SELECT variant FROM shares"), "whatsapp");
   EXPECT_EQ(SqlText("SELECT email FROM newsletter_subscriptions"), "hanna+news@example.org");
-  EXPECT_EQ(SqlText("SELECT group_concat(grade || ':' || ifnull(option, '-') || ':' || ifnull(comment, '-') || ':' || "
+  EXPECT_EQ(SqlText("SELECT group_concat(grade || ':' || COALESCE(CAST(option AS TEXT), '-') || ':' || COALESCE(comment, '-') || ':' || "
                     "player_count || ':' || feature_version || ':' || app_version, '|') "
-                    "FROM (SELECT * FROM feedback ORDER BY id)"),
+                    "FROM (SELECT * FROM feedback ORDER BY id) AS f"),
             "4:-:-:3:1:" + engine::DeviceInfo::AppVersion() + "|5:2:Sehr schön, weiter so!:3:1:" +
                 engine::DeviceInfo::AppVersion());
   EXPECT_NE(SqlText("SELECT finished_at FROM games"), "<null>");

@@ -12,6 +12,7 @@ class HostileInput : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     WriteFile(contentDir_ / "Android" / "AssetBundles", std::string(1234, 'm'));
     std::string bundle(1 << 20, '\0');
     for (std::size_t i = 0; i < bundle.size(); ++i) bundle[i] = static_cast<char>(i * 7);
@@ -140,6 +141,40 @@ TEST_F(HostileInput, HeadAndGetOfContentTellTheFileSize) {
     std::string expected((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(get.body == expected) << c.target << ": " << get.body.size() << " bytes";
   }
+}
+
+TEST_F(HostileInput, ContentAnswersRangesAndRevalidationOverTheWire) {
+  httplib::Client client("127.0.0.1", server_->Port());
+  auto get = [&](httplib::Headers headers) { return client.Get("/content/Android/quiz0", headers); };
+  std::ifstream in(contentDir_ / "Android" / "quiz0", std::ios::binary);
+  std::string bundle((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  auto whole = get({});
+  ASSERT_TRUE(whole);
+  const std::string tag = whole->get_header_value("ETag");
+  EXPECT_FALSE(tag.empty());
+  EXPECT_FALSE(whole->get_header_value("Last-Modified").empty());
+  auto part = get({{"Range", "bytes=1048000-"}});
+  ASSERT_TRUE(part);
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->get_header_value("Content-Range"), "bytes 1048000-1048575/1048576");
+  EXPECT_TRUE(part->body == bundle.substr(1048000));
+  auto past = get({{"Range", "bytes=2000000-"}});
+  ASSERT_TRUE(past);
+  EXPECT_EQ(past->status, 416);
+  EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */1048576");
+  auto same = get({{"If-None-Match", tag}});
+  ASSERT_TRUE(same);
+  EXPECT_EQ(same->status, 304);
+  EXPECT_TRUE(same->body.empty());
+
+  // A new version of the file has a new tag, so a cache fetches it again.
+  WriteFile(contentDir_ / "Android" / "quiz0", "neu");
+  auto changed = get({{"If-None-Match", tag}});
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->status, 200);
+  EXPECT_EQ(changed->body, "neu");
+  EXPECT_NE(changed->get_header_value("ETag"), tag);
 }
 
 TEST_F(HostileInput, DescriptorNamesTheApiAddress) {

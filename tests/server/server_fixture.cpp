@@ -1,9 +1,14 @@
 #include "server/server_fixture.h"
 
+#include "support/pg_cluster.h"
+
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -59,8 +64,44 @@ TempFolder::~TempFolder() {
   if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
+bool ServerTest::UsesPostgres() {
+  const char* store = getenv("SPL_TEST_STORE");
+  return store != nullptr && std::string_view(store) == "postgresql";
+}
+
+namespace {
+
+// SQLite's group_concat (with and without a separator) and instr, so that
+// one check reads both stores. In template1, so every new database has them.
+constexpr const char* kSqliteFunctions = R"sql(
+CREATE FUNCTION group_concat_step(acc text, value text, sep text) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN value IS NULL THEN acc WHEN acc IS NULL THEN value ELSE acc || sep || value END $$;
+CREATE FUNCTION group_concat_step(acc text, value text) RETURNS text
+  LANGUAGE sql IMMUTABLE AS $$ SELECT group_concat_step(acc, value, ',') $$;
+CREATE AGGREGATE group_concat(text, text) (SFUNC = group_concat_step, STYPE = text);
+CREATE AGGREGATE group_concat(text) (SFUNC = group_concat_step, STYPE = text);
+CREATE FUNCTION instr(haystack text, needle text) RETURNS integer
+  LANGUAGE sql IMMUTABLE AS $$ SELECT strpos(haystack, needle) $$;
+)sql";
+
+}  // namespace
+
 void ServerTest::SetUp() {
   ASSERT_FALSE(folder_.Path().empty());
+  if (UsesPostgres()) {
+    testsupport::PgCluster& pg = testsupport::PgCluster::Shared();
+    if (!pg.Installed()) GTEST_SKIP() << pg.Problem();
+    ASSERT_TRUE(pg.Running()) << pg.Problem();
+    static bool prepared = false;
+    if (!prepared) {
+      ASSERT_TRUE(pg.Exec("template1", kSqliteFunctions)) << pg.LastError();
+      prepared = true;
+    }
+    storeUri_ = pg.NewDatabase();
+    ASSERT_FALSE(storeUri_.empty()) << pg.LastError();
+    config_.store = storeUri_;
+  }
   dataDir_ = folder_.Path() / "data";
   contentDir_ = folder_.Path() / "content";
   std::filesystem::create_directories(contentDir_ / "Android");
@@ -198,16 +239,74 @@ void QueryFirstRow(const std::filesystem::path& file, const std::string& sql,
   sqlite3_close(db);
 }
 
+// "?" and "?N" placeholders as PostgreSQL's "$N" (outside quoted text).
+std::string DollarPlaceholders(const std::string& sql) {
+  std::string out;
+  int next = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < sql.size(); ++i) {
+    char c = sql[i];
+    if (c == '\'') quoted = !quoted;
+    if (c != '?' || quoted) {
+      out += c;
+      continue;
+    }
+    std::size_t digits = i + 1;
+    while (digits < sql.size() && std::isdigit(static_cast<unsigned char>(sql[digits]))) ++digits;
+    out += '$';
+    out += digits > i + 1 ? sql.substr(i + 1, digits - i - 1) : std::to_string(++next);
+    i = digits - 1;
+  }
+  return out;
+}
+
+// The first row's first value as text; nullopt for NULL, "<no row>" when
+// there is none.
+std::optional<std::string> PostgresFirstValue(const std::string& uri, const std::string& sql,
+                                              const std::vector<std::string>& args) {
+  PGconn* conn = PQconnectdb(uri.c_str());
+  std::optional<std::string> value = "<no row>";
+  if (PQstatus(conn) != CONNECTION_OK) {
+    ADD_FAILURE() << PQerrorMessage(conn);
+    PQfinish(conn);
+    return value;
+  }
+  std::vector<const char*> values;
+  for (const auto& a : args) values.push_back(a.c_str());
+  PGresult* r = PQexecParams(conn, DollarPlaceholders(sql).c_str(), static_cast<int>(values.size()),
+                             nullptr, values.data(), nullptr, nullptr, 0);
+  if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+    ADD_FAILURE() << sql << ": " << PQresultErrorMessage(r);
+  } else if (PQntuples(r) > 0) {
+    if (PQgetisnull(r, 0, 0)) {
+      value.reset();
+    } else {
+      value = PQgetvalue(r, 0, 0);
+    }
+  }
+  PQclear(r);
+  PQfinish(conn);
+  return value;
+}
+
 }  // namespace
 
 std::int64_t ServerTest::SqlInt(const std::string& sql, const std::vector<std::string>& args) const {
   std::int64_t value = -999;
+  if (!storeUri_.empty()) {
+    std::optional<std::string> text = PostgresFirstValue(storeUri_, sql, args);
+    if (!text || *text == "f") return 0;
+    if (*text == "t") return 1;
+    if (*text == "<no row>") return value;
+    return std::stoll(*text);
+  }
   QueryFirstRow(dataDir_ / "server.sqlite", sql, args,
                 [&](sqlite3_stmt* stmt) { value = sqlite3_column_int64(stmt, 0); });
   return value;
 }
 
 std::string ServerTest::SqlText(const std::string& sql, const std::vector<std::string>& args) const {
+  if (!storeUri_.empty()) return PostgresFirstValue(storeUri_, sql, args).value_or("<null>");
   std::string value = "<no row>";
   QueryFirstRow(dataDir_ / "server.sqlite", sql, args, [&](sqlite3_stmt* stmt) {
     const unsigned char* text = sqlite3_column_text(stmt, 0);

@@ -4,7 +4,14 @@
 // under the system's temporary folder, a server with Argon2id at its minimum
 // limits and a clock the test moves by hand, and helpers that send requests
 // the way the app's request layer does (GET, parameters in the query string,
-// values escaped), read the outbox and look into the store file with SQLite.
+// values escaped), read the outbox and look into the store with SQL.
+//
+// The store is SQLite by default. With SPL_TEST_STORE=postgresql in the
+// environment every test gets a database of its own on one PostgreSQL
+// cluster per process (support/pg_cluster.h); tests are skipped, with a
+// message, where PostgreSQL is not installed. The checks' SQL is written
+// once: the plain SQL both databases read, with "?" or "?N" placeholders and
+// SQLite's group_concat and instr (the PostgreSQL databases get those two).
 #pragma once
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -81,7 +88,8 @@ class ServerTest : public ::testing::Test {
   // The first link in a mail that contains `pathPart`, as a path with query.
   std::string LinkIn(const std::string& mail, const std::string& pathPart) const;
 
-  // One integer or text from the store file (a separate SQLite connection).
+  // One integer (a boolean reads 0 or 1) or text from the store, on a
+  // connection of its own.
   std::int64_t SqlInt(const std::string& sql, const std::vector<std::string>& args = {}) const;
   std::string SqlText(const std::string& sql, const std::vector<std::string>& args = {}) const;
 
@@ -89,7 +97,11 @@ class ServerTest : public ::testing::Test {
 
   void AdvanceClock(std::int64_t seconds) { now_ += seconds; }
 
+  // True when this run tests the PostgreSQL store (SPL_TEST_STORE=postgresql).
+  static bool UsesPostgres();
+
   TempFolder folder_;
+  std::string storeUri_;  // the PostgreSQL database of this test; empty for SQLite
   std::filesystem::path dataDir_, contentDir_;
   ServerConfig config_;
   std::unique_ptr<GameServer> server_;

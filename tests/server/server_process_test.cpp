@@ -51,6 +51,8 @@ TEST(ServerProcess, HelpBadOptionsAndPromotionAccounts) {
       {"--data", data, "--port", "70000"},
       {"--data", data, "--api-supported", "maybe"},
       {"--data", data, "--public-url", "ftp://x"},
+      {"--data", data, "--store", "mysql://db.example/spiel"},
+      {"--data", data, "--store-connections", "0"},
   };
   for (const auto& args : bad) {
     Child child(args);

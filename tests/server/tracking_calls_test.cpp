@@ -13,6 +13,7 @@ class TrackingCalls : public ServerTest {
  protected:
   void SetUp() override {
     ServerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     account_ = CreateAccount("spieler@example.de");
   }
   int Code(const std::string& call, Params params) {
@@ -35,7 +36,7 @@ TEST_F(TrackingCalls, AGameWithItsPlayersAndAnswersIsStoredUntilFinished) {
   EXPECT_EQ(SqlInt("SELECT player_count FROM games"), 3);
   EXPECT_EQ(SqlText("SELECT app_version FROM games"), "0.1.0");
   EXPECT_EQ(SqlText("SELECT group_concat(name || ':' || color, '|') FROM "
-                    "(SELECT name, color FROM game_players ORDER BY position)"),
+                    "(SELECT name, color FROM game_players ORDER BY position) AS p"),
             "Anna Lena:2|Jörg:0|Ö+Ü:3");
 
   EXPECT_EQ(Code("NextTurn", {{"challenge_id", "17"}, {"game", "Quiz0.db"},

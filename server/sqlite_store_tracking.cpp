@@ -1,50 +1,12 @@
-// The store's block lists and tracking tables (games, turns, shares,
+// The SQLite store's block lists and tracking tables (games, turns, shares,
 // newsletter subscriptions, feedback).
 #include <string>
-#include <unordered_set>
 
-#include "server/store.h"
-#include "server/text_checks.h"
+#include "server/sqlite_store.h"
 
 namespace spl::server {
 
-namespace {
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-// Calls `add` with every part of a comma-separated list that reads as a
-// 32-bit integer.
-template <typename Add>
-void ForEachId(std::string_view list, Add add) {
-  while (!list.empty()) {
-    std::size_t comma = list.find(',');
-    std::string_view part = Trim(list.substr(0, comma));
-    if (auto id = ParseInteger(part, INT32_MIN, INT32_MAX)) add(*id);
-    if (comma == std::string_view::npos) break;
-    list.remove_prefix(comma + 1);
-  }
-}
-
-}  // namespace
-
-std::string MergeIdLists(std::string_view stored, std::string_view incoming) {
-  std::unordered_set<std::int64_t> seen;
-  std::string out;
-  auto add = [&](std::int64_t id) {
-    if (!seen.insert(id).second) return;
-    if (!out.empty()) out += ',';
-    out += std::to_string(id);
-  };
-  ForEachId(stored, add);
-  ForEachId(incoming, add);
-  return out;
-}
-
-StoreStatus Store::MergeBlockList(std::int64_t accountId, std::string_view name,
+StoreStatus SqliteStore::MergeBlockList(std::int64_t accountId, std::string_view name,
                                   std::string_view challenges, std::int64_t now) {
   return writes_->Run([&](Database& db) {
     std::string stored;
@@ -69,7 +31,7 @@ StoreStatus Store::MergeBlockList(std::int64_t accountId, std::string_view name,
   });
 }
 
-std::vector<BlockList> Store::BlockLists(std::int64_t accountId, StoreStatus* status) {
+std::vector<BlockList> SqliteStore::BlockLists(std::int64_t accountId, StoreStatus* status) {
   std::vector<BlockList> out;
   Lease db = Acquire();
   if (!db) {
@@ -96,7 +58,7 @@ std::vector<BlockList> Store::BlockLists(std::int64_t accountId, StoreStatus* st
   return out;
 }
 
-StoreStatus Store::StartGame(std::string_view sessionDigest, std::int64_t accountId,
+StoreStatus SqliteStore::StartGame(std::string_view sessionDigest, std::int64_t accountId,
                              const GameStart& game, std::int64_t now, std::int64_t* gameId) {
   return writes_->Run([&](Database& db) {
     {
@@ -129,7 +91,7 @@ StoreStatus Store::StartGame(std::string_view sessionDigest, std::int64_t accoun
   });
 }
 
-StoreStatus Store::AddTurn(std::int64_t accountId, std::optional<std::int64_t> gameId,
+StoreStatus SqliteStore::AddTurn(std::int64_t accountId, std::optional<std::int64_t> gameId,
                            const Turn& turn, std::int64_t now) {
   return writes_->Run([&](Database& db) {
     Statement s = db.Prepare(
@@ -146,7 +108,7 @@ StoreStatus Store::AddTurn(std::int64_t accountId, std::optional<std::int64_t> g
   });
 }
 
-StoreStatus Store::FinishGame(std::string_view sessionDigest, std::int64_t now) {
+StoreStatus SqliteStore::FinishGame(std::string_view sessionDigest, std::int64_t now) {
   return writes_->Run([&](Database& db) {
     {
       Statement s = db.Prepare(
@@ -163,7 +125,7 @@ StoreStatus Store::FinishGame(std::string_view sessionDigest, std::int64_t now) 
   });
 }
 
-StoreStatus Store::AddShare(std::int64_t accountId, std::string_view variant, std::int64_t now) {
+StoreStatus SqliteStore::AddShare(std::int64_t accountId, std::string_view variant, std::int64_t now) {
   return writes_->Run([&](Database& db) {
     Statement s =
         db.Prepare("INSERT INTO shares (account_id, variant, created_at) VALUES (?1, ?2, ?3)");
@@ -174,7 +136,7 @@ StoreStatus Store::AddShare(std::int64_t accountId, std::string_view variant, st
   });
 }
 
-StoreStatus Store::AddSubscription(std::int64_t accountId, std::string_view email,
+StoreStatus SqliteStore::AddSubscription(std::int64_t accountId, std::string_view email,
                                    std::string_view source, std::int64_t now) {
   return writes_->Run([&](Database& db) {
     // Subscribing an address twice keeps the first subscription.
@@ -189,7 +151,7 @@ StoreStatus Store::AddSubscription(std::int64_t accountId, std::string_view emai
   });
 }
 
-StoreStatus Store::AddFeedback(std::int64_t accountId, const Feedback& f, std::int64_t now) {
+StoreStatus SqliteStore::AddFeedback(std::int64_t accountId, const Feedback& f, std::int64_t now) {
   return writes_->Run([&](Database& db) {
     Statement s = db.Prepare(
         "INSERT INTO feedback (account_id, feature_version, app_version, player_count, grade,"
@@ -210,7 +172,7 @@ StoreStatus Store::AddFeedback(std::int64_t accountId, const Feedback& f, std::i
   });
 }
 
-std::optional<FeedbackState> Store::GetFeedbackState(std::int64_t accountId, int featureVersion) {
+std::optional<FeedbackState> SqliteStore::GetFeedbackState(std::int64_t accountId, int featureVersion) {
   Lease db = Acquire();
   if (!db) return std::nullopt;
   Statement s = db->Prepare(

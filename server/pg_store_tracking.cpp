@@ -1,0 +1,129 @@
+// The PostgreSQL store's block lists and tracking tables (games, turns,
+// shares, newsletter subscriptions, feedback).
+#include "server/pg_store.h"
+#include "server/pg_store_sql.h"
+
+namespace spl::server {
+
+StoreStatus PgStore::MergeBlockList(std::int64_t accountId, std::string_view name,
+                                    std::string_view challenges, std::int64_t now) {
+  return Transact("merge block list", [&](PgConnection& conn, PgResult& failure) {
+    // The row exists first, so that FOR UPDATE has something to lock: two
+    // merges of one list (from two instances) then run one after the other.
+    failure = conn.Run(kEnsureBlockList, PgParams().Add(accountId).Add(name).Add(now));
+    if (!failure.Ok()) return StoreStatus::Error;
+    PgResult stored = conn.Run(kLockBlockList, PgParams().Add(accountId).Add(name));
+    if (!stored.Ok() || stored.Rows() != 1) {
+      failure = std::move(stored);
+      return StoreStatus::Error;
+    }
+    failure = conn.Run(kWriteBlockList, PgParams()
+                                            .Add(accountId)
+                                            .Add(name)
+                                            .Add(MergeIdLists(stored.Text(0, 0), challenges))
+                                            .Add(now));
+    return failure.Ok() ? StoreStatus::Ok : StoreStatus::Error;
+  });
+}
+
+std::vector<BlockList> PgStore::BlockLists(std::int64_t accountId, StoreStatus* status) {
+  PgResult r = RunOne(kBlockLists, PgParams().Add(accountId));
+  if (!r.Ok()) {
+    Fail(r, "read block lists");
+    if (status != nullptr) *status = StoreStatus::Error;
+    return {};
+  }
+  std::vector<BlockList> out;
+  for (int row = 0; row < r.Rows(); ++row) out.push_back(BlockList{r.Text(row, 0), r.Text(row, 1)});
+  if (status != nullptr) *status = StoreStatus::Ok;
+  return out;
+}
+
+StoreStatus PgStore::StartGame(std::string_view sessionDigest, std::int64_t accountId,
+                               const GameStart& game, std::int64_t now, std::int64_t* gameId) {
+  std::int64_t id = 0;
+  StoreStatus status = Transact("start game", [&](PgConnection& conn, PgResult& failure) {
+    PgResult started = conn.Run(kStartGame, PgParams()
+                                                .Add(accountId)
+                                                .Add(game.variant)
+                                                .Add(game.appVersion)
+                                                .Add(static_cast<std::int64_t>(game.players.size()))
+                                                .Add(now));
+    if (!started.Ok() || started.Rows() != 1) {
+      failure = std::move(started);
+      return StoreStatus::Error;
+    }
+    id = started.Int64(0, 0);
+    for (std::size_t i = 0; i < game.players.size(); ++i) {
+      failure = conn.Run(kAddPlayer, PgParams()
+                                         .Add(id)
+                                         .Add(static_cast<std::int64_t>(i + 1))
+                                         .Add(game.players[i].name)
+                                         .Add(game.players[i].color));
+      if (!failure.Ok()) return StoreStatus::Error;
+    }
+    failure = conn.Run(kBindGame, PgParams().Add(sessionDigest).Add(id));
+    return failure.Ok() ? StoreStatus::Ok : StoreStatus::Error;
+  });
+  if (status == StoreStatus::Ok && gameId != nullptr) *gameId = id;
+  return status;
+}
+
+StoreStatus PgStore::AddTurn(std::int64_t accountId, std::optional<std::int64_t> gameId,
+                             const Turn& turn, std::int64_t now) {
+  PgResult r = RunOne(kAddTurn, PgParams()
+                                    .Add(accountId)
+                                    .Add(gameId)
+                                    .Add(turn.challengeId)
+                                    .Add(turn.database)
+                                    .Add(turn.successful ? 1 : 0)
+                                    .Add(turn.joker ? 1 : 0)
+                                    .Add(now));
+  return r.Ok() ? StoreStatus::Ok : Fail(r, "add turn");
+}
+
+StoreStatus PgStore::FinishGame(std::string_view sessionDigest, std::int64_t now) {
+  return Transact("finish game", [&](PgConnection& conn, PgResult& failure) {
+    failure = conn.Run(kFinishGame, PgParams().Add(sessionDigest).Add(now));
+    if (!failure.Ok()) return StoreStatus::Error;
+    if (failure.Affected() == 0) return StoreStatus::NotFound;
+    failure = conn.Run(kUnbindGame, PgParams().Add(sessionDigest));
+    return failure.Ok() ? StoreStatus::Ok : StoreStatus::Error;
+  });
+}
+
+StoreStatus PgStore::AddShare(std::int64_t accountId, std::string_view variant, std::int64_t now) {
+  PgResult r = RunOne(kAddShare, PgParams().Add(accountId).Add(variant).Add(now));
+  return r.Ok() ? StoreStatus::Ok : Fail(r, "add share");
+}
+
+StoreStatus PgStore::AddSubscription(std::int64_t accountId, std::string_view email,
+                                     std::string_view source, std::int64_t now) {
+  PgResult r = RunOne(kAddSubscription, PgParams().Add(accountId).Add(email).Add(source).Add(now));
+  return r.Ok() ? StoreStatus::Ok : Fail(r, "add subscription");
+}
+
+StoreStatus PgStore::AddFeedback(std::int64_t accountId, const Feedback& f, std::int64_t now) {
+  PgResult r = RunOne(kAddFeedback, PgParams()
+                                        .Add(accountId)
+                                        .Add(f.featureVersion)
+                                        .Add(f.appVersion)
+                                        .Add(f.playerCount)
+                                        .Add(f.grade)
+                                        .Add(f.option)
+                                        .Add(f.comment)
+                                        .Add(now));
+  return r.Ok() ? StoreStatus::Ok : Fail(r, "add feedback");
+}
+
+std::optional<FeedbackState> PgStore::GetFeedbackState(std::int64_t accountId,
+                                                       int featureVersion) {
+  PgResult r = RunOne(kFeedbackState, PgParams().Add(accountId).Add(featureVersion));
+  if (!r.Ok() || r.Rows() != 1) {
+    Fail(r, "read feedback state");
+    return std::nullopt;
+  }
+  return FeedbackState{r.Bool(0, 0), r.Bool(0, 1)};
+}
+
+}  // namespace spl::server
