@@ -132,6 +132,7 @@ void Runtime::Frame() {
   Input::BeginFrame(display_.get());
   if (Input::WindowNeedsRepaint()) display_->InvalidateWindow();
   DispatchInput();
+  const bool sceneWork = SceneManager::HasPendingWork();  // what it ends (tasks of a scene) shows next frame
   SceneManager::Update();  // loads, unloads and a restart happen before any task runs
   Http::Update();
   TaskScheduler::Tick();
@@ -152,8 +153,8 @@ void Runtime::Frame() {
   ++stats_.frames;
   if (drew) ++stats_.drawn;
   frameRequest_ = FrameUpdates::TakeFrameRequest();
-  busy_ = drew || !Input::Events().empty() || TaskScheduler::ResumedLastTick() > 0 || Tweens::AnyRunning() ||
-          Http::ActiveCount() > 0 || SceneManager::HasPendingWork() || Node::RedrawPending();
+  busy_ = drew || sceneWork || !Input::Events().empty() || TaskScheduler::ResumedLastTick() > 0 ||
+          Tweens::AnyRunning() || Http::ActiveCount() > 0 || SceneManager::HasPendingWork() || Node::RedrawPending();
 }
 
 void Runtime::WaitForNextFrame(double until) {
