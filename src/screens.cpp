@@ -4,6 +4,7 @@
 #include "events/joker_panel.h"
 #include "events/screens.h"
 #include "flow/board_screens.h"
+#include "flow/screens.h"
 #include "minigames/result_screens.h"
 #include "minigames/screens.h"
 #include "tutorial/screens.h"
@@ -18,7 +19,8 @@ bool RegisterScreens(const std::string& configFolder, std::string* error) {
          RegisterAccountScreens(configFolder, error) && RegisterSelectionScreens(configFolder, error) &&
          RegisterTutorialScreens(configFolder, error) && RegisterResultComponents(configFolder, error) &&
          RegisterMiniGameScreens(configFolder, error) && RegisterJokerPanel(configFolder, error) &&
-         RegisterBoardScreens(configFolder, error) && RegisterEventScreens(configFolder, error);
+         RegisterBoardScreens(configFolder, error) && RegisterFlowScreens(configFolder, error) &&
+         RegisterEventScreens(configFolder, error);
 }
 
 }  // namespace spl
