@@ -6,7 +6,6 @@
 #include "audio/audio_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
-#include "engine/device/device_screen.h"
 #include "engine/scene/scene_manager.h"
 #include "events/event_settings.h"
 #include "events/seat_buzzer.h"
@@ -34,11 +33,7 @@ RandomEventTrigger::RandomEventTrigger(Scene& scene, Node& container, Node& canv
   }
 }
 
-void RandomEventTrigger::UpdateRotation() {
-  const GameManager* manager = GameManager::Instance();
-  const ScreenOrientation def = manager ? manager->DefaultScreenOrientation : ScreenOrientation::Portrait;
-  playerBuzzerContainer.SetRotation(DeviceScreen::Orientation() == def ? 0.0f : 180.0f);
-}
+void RandomEventTrigger::UpdateRotation() { Layout::KeepAtSeats(playerBuzzerContainer); }
 
 void RandomEventTrigger::OnPlayerBuzzerClick(Button& playerBuzzer, const PlayerPtr& player) {
   GameManager* manager = GameManager::Instance();

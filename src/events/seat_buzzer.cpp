@@ -1,7 +1,9 @@
 #include "events/seat_buzzer.h"
 
-#include <algorithm>
+#include <cmath>
+#include <numbers>
 
+#include "engine/render/shapes.h"
 #include "engine/ui/ui.h"
 #include "ui/player_pieces.h"
 
@@ -16,7 +18,12 @@ Button& SeatBuzzer::Add(Node& parent, std::string name, const Player& player) {
   b.SetShadow({});
   // The pivot lies in the badge's centre: that is the point that stands at the seat.
   b.SetPivot({DISC / 2 / (DISC + 10 + NAME), 0.5f});
-  Image& disc = PlayerBadge(b, "Disc", PlayerLooks::Of(player.Id), DISC);
+  // The seat's bump at the screen edge, as on the player selection.
+  const PlayerLook& look = PlayerLooks::Of(player.Id);
+  Image& bump = ui::Box(b, "Seat", look.color.WithAlpha(0.35f)).Sprite(Shapes::Disc(BUMP)).NoHit();
+  bump.SetType(ImageType::Sliced);
+  bump.Place({0, 0.5f}, {0.5f, 0.5f}, {DISC / 2, -INSET}, {BUMP, BUMP});
+  Image& disc = PlayerBadge(b, "Disc", look, DISC);
   ui::Ref<Image>(disc).At(ui::Anchor::Left).NoHit();
   ui::Label(b, "Name", player.Name, TextStyle::Body)
       .At(ui::Anchor::Right)
@@ -30,21 +37,11 @@ Button& SeatBuzzer::Add(Node& parent, std::string name, const Player& player) {
 }
 
 void SeatBuzzer::Place(Node& buzzer, const PlayerAnchorInfo& seat) {
-  const Vec2 a = seat.anchor;
-  const float left = a.x, right = 1 - a.x, bottom = a.y, top = 1 - a.y;
-  const float nearest = std::min({left, right, bottom, top});
-  Vec2 inwards{0, 1};
-  float turn = 0;
-  if (nearest == top) {
-    inwards = {0, -1}, turn = 180;
-  } else if (nearest == left && nearest != bottom) {
-    inwards = {1, 0}, turn = -90;
-  } else if (nearest == right && nearest != bottom) {
-    inwards = {-1, 0}, turn = 90;
-  }
-  buzzer.SetAnchors(a, a);
-  buzzer.SetAnchoredPosition({inwards.x * INSET, inwards.y * INSET});
-  buzzer.SetRotation(turn);
+  // The seat's turn points the buzzer's "up" away from its player, into the screen.
+  const float turn = seat.rotation * std::numbers::pi_v<float> / 180;
+  buzzer.SetAnchors(seat.anchor, seat.anchor);
+  buzzer.SetAnchoredPosition({-std::sin(turn) * INSET, std::cos(turn) * INSET});
+  buzzer.SetRotation(seat.rotation);
 }
 
 }  // namespace spl

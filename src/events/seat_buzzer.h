@@ -7,7 +7,8 @@
 //   SeatBuzzer::Place(b, player.AnchorInfo);
 //
 // Nodes: <name> (the button: the whole badge and name take the tap),
-// <name>/Disc (the badge, its symbol at Disc/Symbol), <name>/Name.
+// <name>/Seat (the bump at the edge), <name>/Disc (the badge, its symbol at
+// Disc/Symbol), <name>/Name.
 #pragma once
 #include <string>
 
@@ -21,11 +22,12 @@ struct SeatBuzzer {
   static constexpr float DISC = 130;   // the badge's diameter
   static constexpr float NAME = 230;   // the name's width, beside the badge
   static constexpr float INSET = 70;   // the badge's centre from the screen edge
+  static constexpr float BUMP = 240;   // the seat's soft disc, centred on the edge
 
   static engine::Button& Add(engine::Node& parent, std::string name, const Player& player);
-  // At the seat's anchor on the screen edge, the badge whole on the screen,
-  // turned so that badge and name read from the seat (the nearest edge of
-  // the anchor is the seat's side of the table).
+  // At the seat's anchor on the screen edge, turned by the seat's rotation
+  // (so badge and name read from the seat) and moved INSET inwards: the
+  // badge whole on the screen, in the strip outside the host's card.
   static void Place(engine::Node& buzzer, const PlayerAnchorInfo& seat);
 };
 

@@ -1,5 +1,5 @@
 // event_fixture.h — the move screen of a running game with the players at
-// their seats, an extra-question database of the test's own, and the trace.
+// configured seats, an extra-question database of the test's own, and the trace.
 //
 //   EventTest: Start(4, 3);                  // 4 players, mini-game 3 is next
 //   Hold(0, "ActionEvent");                  // player 0's kind of this interval
@@ -19,6 +19,7 @@
 #include "app/shared/utility.h"
 #include "engine/core/trace.h"
 #include "events/event_settings.h"
+#include "flow/flow_settings.h"
 #include "support/game_screens.h"
 #include "support/screen_app.h"
 #include "support/stub_screens.h"
@@ -48,8 +49,12 @@ struct TraceLog {
   std::vector<nlohmann::json> lines;
 };
 
-// Seats round the device, one per side, in seating order: bottom, left, top, right.
-inline const spl::PlayerAnchorInfo SEATS[] = {{0, {0.3f, 0}}, {1, {0, 0.32f}}, {2, {0.7f, 1}}, {3, {1, 0.68f}}};
+// The configured seats the players take, one per side of the device:
+// bottom left, left, top right, right.
+inline const spl::PlayerAnchorInfo& Seat(int player) {
+  static const std::size_t seatOf[] = {0, 1, 3, 4};
+  return spl::FlowSettings::Current().playerAnchorSelection.playerAnchorInfos[seatOf[player]];
+}
 
 // An extra-question table: row k asks "Frage k?" with the answers "Ja" and
 // "Nein"; "Ja" (item 1) is right for odd k.
@@ -83,7 +88,7 @@ class EventTest : public ::testing::Test {
     ASSERT_TRUE(app->WaitForScene("Dashboard"));
     for (const char* s : {"MiniGameSplash", "PhaseSplash"}) testsupport::RegisterStubScreen(s);
     auto list = testsupport::TestPlayers(players);
-    for (std::size_t i = 0; i < list.size(); ++i) list[i]->AnchorInfo = SEATS[i];
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->AnchorInfo = Seat(static_cast<int>(i));
     testsupport::StartTestGame(*app, std::move(list));
     WriteExtraQuestionDb((app->Folder() / "test-databases" / Manager().ExtraQuestionDatabase).string(), extraQuestions);
     Manager().SetMiniGameNumber(n);

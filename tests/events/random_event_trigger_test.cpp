@@ -43,12 +43,12 @@ TEST_F(RandomEventTriggerScreen, EveryPlayerHasABuzzerAtHisSeatThatOpensADrawnKi
   Screenshot("event_move_buzzers");
   // Each stands whole on the screen, on its seat's side, turned to its player.
   const engine::Vec2 size = app->Find("Move")->Size();
-  struct Seat {
+  struct Side {
     bool nearX;  // the seat's edge is a left or right one
     float edge;  // the coordinate of that edge
     float turn;
   };
-  const Seat seats[] = {{false, 0, 0}, {true, 0, -90}, {false, size.y, 180}, {true, size.x, 90}};
+  const Side seats[] = {{false, 0, 0}, {true, 0, -90}, {false, size.y, 180}, {true, size.x, 90}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(BuzzerShown(i));
