@@ -1,7 +1,7 @@
 // event_badge.h — a disc in a player's colour with a symbol on it, for the
 // event pictures: the player's own symbol (the badge of player_pieces.h), or
-// a joker's symbol on the player's token. The symbol is dark on the light
-// colours and white on the others, so it reads on every colour.
+// a joker's symbol on the player's token, in the colour that reads on the
+// disc (ReadableOn).
 //
 //   EventBadge& badge = EventBadge::Add(picture, "PlayerMarker", 170);
 //   badge.Init(player.Id);                      // or Init(player.Id, JokerSymbol(1))

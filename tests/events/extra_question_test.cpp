@@ -28,11 +28,12 @@ const std::string kCancel = kRoot + "/Game/Cancel";
 class ExtraQuestionScreen : public EventTest {
  protected:
   // Opens the extra question for player 0 and waits for its answers.
-  void OpenFor(int players) {
+  void OpenFor(int players, const std::string& introShot = "") {
     Start(players, 3);
     Hold(0, "ExtraQuestionEvent");
     ASSERT_TRUE(OpenMove());
     ASSERT_TRUE(TapBuzzer(0));
+    if (!introShot.empty()) Screenshot(introShot);  // the placeholder shakes through the introduction
     app->Driver().RunSeconds(8);  // the introduction, the question, the prompt
   }
   // The question on the board and which answer is right (1 or 2).
@@ -56,7 +57,7 @@ TEST_F(ExtraQuestionScreen, ARightAnswerIsWorthTwoPointsAndAWrongOneNothing) {
   for (const Case& c : {Case{true, true, "Result.ExtraQuestion.Correct", "right"},
                         Case{false, false, "Result.ExtraQuestion.Incorrect", "wrong"}}) {
     SCOPED_TRACE(c.key);
-    OpenFor(3);
+    OpenFor(3, c.right ? "event_extra_question_intro" : "");
     AudioManager::Instance()->SetSfxEnabled(c.sfx);
     if (c.right) Screenshot("event_extra_question");
     EXPECT_EQ(TextOf(kRoot + "/Game/Card/Headline"), "Extrafrage für Anna!");
