@@ -5,8 +5,12 @@
 #include <memory>
 #include <string>
 
+#include <algorithm>
+
 #include "app/shared/custom_player_prefs.h"
 #include "e2e_screens/account_screens.h"
+#include "engine/ui/scroll_view.h"
+#include "online/screens/profile.h"
 
 namespace e2e {
 
@@ -32,6 +36,30 @@ inline std::string FieldPath(const std::string& name) {
   return kFields + "/" + name + "Block/" + name;
 }
 
+// The editor on the dashboard's profile card (null when there is none).
+inline spl::Profile* ProfileOf(testsupport::ScreenApp& app) {
+  engine::Node* panel = app.Find(kProfile);
+  return panel ? panel->GetComponent<spl::Profile>() : nullptr;
+}
+
+// Scrolls the form's list so that the block holding `path` sits in the
+// middle of it (as far as the list scrolls), as a finger would.
+inline bool Reveal(testsupport::ScreenApp& app, const std::string& path) {
+  auto* list = dynamic_cast<engine::ScrollView*>(app.Find(kProfileForm + "/Fields"));
+  engine::Node* node = app.Find(path);
+  if (!list || !node) return false;
+  engine::Node* content = list->Content();
+  while (node && node->Parent() != content) node = node->Parent();
+  if (!node) return false;
+  const float viewport = list->Viewport()->LocalRect().height;
+  const float range = std::max(0.0f, content->LocalRect().height - viewport);
+  const float offset = std::clamp(-viewport / 2 - node->AnchoredPosition().y, 0.0f, range);
+  content->SetAnchoredPosition({content->AnchoredPosition().x, offset});
+  list->StopMovement();
+  app.Driver().RunFrames(3);
+  return true;
+}
+
 class ProfileEditor : public AccountScreens {
  protected:
   // An account of `email` with its own password `password`; with
@@ -42,8 +70,9 @@ class ProfileEditor : public AccountScreens {
                   {{"sid", account.sid}, {"password", account.password}, {"password_new", password}})
                   .json["changepassword"]["error_code"],
               0);
-    if (complemented)
+    if (complemented) {
       EXPECT_EQ(Get("/api/UpdateProfile.php", {{"sid", account.sid}, {"complemented", "1"}}).json["error_code"], 0);
+    }
     account.password = password;
     return account;
   }
@@ -59,6 +88,13 @@ class ProfileEditor : public AccountScreens {
     EXPECT_TRUE(app->WaitForScene("Dashboard"));
     return app;
   }
+
+  // Types into a field of the form (scrolled into view first).
+  bool EnterField(testsupport::ScreenApp& app, const std::string& name, const std::string& text) {
+    return Reveal(app, FieldPath(name)) && Enter(app, FieldPath(name), text);
+  }
+  // Taps a part of the form (scrolled into view first).
+  bool TapInForm(testsupport::ScreenApp& app, const std::string& path) { return Reveal(app, path) && app.Tap(path); }
 
   // Opens the profile from the menu.
   bool OpenProfile(testsupport::ScreenApp& app) {

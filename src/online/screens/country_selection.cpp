@@ -15,7 +15,7 @@ namespace spl {
 using namespace engine;
 
 namespace {
-constexpr float ENTRY_HEIGHT = 120;
+constexpr float ENTRY_HEIGHT = 130;
 }
 
 CountryToggle& CountryToggle::Add(Node& content, const std::string& countryId, const std::string& name) {
@@ -28,8 +28,7 @@ CountryToggle& CountryToggle::Add(Node& content, const std::string& countryId, c
   Text& text = ui::Label(toggle, "Text", name, TextStyle::Body)
                    .Fill(36, 0, 24, 0)
                    .Align(TextAlign::MiddleLeft)
-                   .Wrap(false)
-                   .BestFit(44)
+                   .BestFit(44)  // the longest names take two lines
                    .NoHit();
   Image& border = ui::Box(toggle, "Border", theme.fieldBorder.WithAlpha(0.5f)).At(ui::Anchor::BottomStretch);
   border.SetSizeDelta({-48, 3});

@@ -34,7 +34,7 @@ struct ProfileSettings {
   };
   struct GenderToggleSettings {
     engine::Color iconColorOn = engine::Color::Hex(0xD55E00);
-    engine::Color iconColorOff = engine::Color::Hex(0xB8A990);
+    engine::Color iconColorOff = engine::Color::Hex(0x8A7562);
   };
 
   ProfileKeys profile;
