@@ -22,7 +22,7 @@ Node& Screen(Scene& scene) {
 
 FeedbackComment CommentStep(Node& screen, Feedback& feedback) {
   Node& group = ui::Group(screen, "Comment").Hidden();
-  auto card = ui::Panel(group, "Card").At(ui::Anchor::Top, {0, -210}).Size(960, 1400);
+  auto card = ui::Panel(group, "Card").At(ui::Anchor::Top, {0, -210}).Size(960, 1200);
   auto col = ui::Column(card, {.padding = 60, .spacing = 24});
   form::Headline(col, ui::Key("Feedback.Comment.Headline"));
   ui::Label(col, "Text", ui::Key("Feedback.Comment.Text")).Height(260);

@@ -19,7 +19,7 @@ constexpr float STAR_SIZE = 150;
 FeedbackRating& FeedbackRating::Add(Node& parent, Feedback& feedback, int starCount) {
   const Theme& theme = Theme::Default();
   Node& group = ui::Group(parent, "Rating").Hidden();
-  auto card = ui::Panel(group, "Card").At(ui::Anchor::Top, {0, -210}).Size(960, 1400);
+  auto card = ui::Panel(group, "Card").At(ui::Anchor::Top, {0, -210}).Size(960, 1200);
   auto col = ui::Column(card, {.padding = 60, .spacing = 24});
   form::Headline(col, ui::Key("Feedback.Rating.Headline"));
   ui::Label(col, "Text", ui::Key("Feedback.Rating.Text")).Height(260);

@@ -43,11 +43,11 @@ Share::Parts Share::Layout(Scene& scene, Share& screen) {
   Node& group = ui::Group(canvas, "Screen").Hidden();
 
   Node& content = ui::Group(group, "Content");
-  auto card = ui::Panel(content, "Card").At(ui::Anchor::Top, {0, -210}).Size(960, 1600);
+  auto card = ui::Panel(content, "Card").At(ui::Anchor::Top, {0, -200}).Size(960, 1660);
   auto col = ui::Column(card, {.padding = 60, .spacing = 24});
   form::Headline(col, ui::Key("Share.Headline"));
-  ui::Label(col, "Decoration", std::string("\U0001F389"), TextStyle::Title).FontSize(150).Height(200);
-  Node& texts = ui::Group(col, "Texts").Height(330);
+  ui::Label(col, "Decoration", std::string("\U0001F389"), TextStyle::Title).FontSize(120).Height(150);
+  Node& texts = ui::Group(col, "Texts").Height(300);
   texts.Layout().flexibleWidth = 1;
   Node& contentB = ui::Label(texts, "ContentB", ui::Key("Share.TextB")).Fill().Align(TextAlign::MiddleCenter);
   Node& contentC = ui::Label(texts, "ContentC", ui::Key("Share.TextC")).Fill().Align(TextAlign::MiddleCenter);
@@ -65,7 +65,7 @@ Share::Parts Share::Layout(Scene& scene, Share& screen) {
   });
 
   Node& resultBC = ui::Group(group, "ResultBC").Hidden();
-  auto thanks = ui::Panel(resultBC, "Card").At(ui::Anchor::Top, {0, -210}).Size(960, 1600);
+  auto thanks = ui::Panel(resultBC, "Card").At(ui::Anchor::Top, {0, -200}).Size(960, 1660);
   auto done = ui::Column(thanks, {.padding = 60, .spacing = 24});
   form::Headline(done, ui::Key("Share.Result.Headline"));
   ui::Label(done, "Decoration", std::string("\U0001F49B"), TextStyle::Title).FontSize(150).Height(220);
