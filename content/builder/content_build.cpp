@@ -21,6 +21,7 @@
 #include "pictures.h"
 #include "process.h"
 #include "record_schema.h"
+#include "sound_summary.h"
 #include "source_table.h"
 #include "voice_synth.h"
 
@@ -656,12 +657,18 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
     if (!run.Ok()) {
       diag.Error("content/sound/build.sh", 0, "failed: " + run.output.substr(0, 400));
     } else if (auto list = SourceTable::Load(soundOut / "list.tsv", "content/sound (list.tsv)", diag)) {
+      std::vector<std::string> listed;
       for (const auto& r : list->rows) {
         fs::path f = list->Field(r, "file");
         if (f.is_relative()) f = soundOut / f;
         if (!fs::is_regular_file(f, ec)) diag.Error(list->file, r.line, "file " + f.filename().string() + " is missing");
         else soundFiles[list->Field(r, "address")] = f;
+        listed.push_back(list->Field(r, "address"));
       }
+      // The lengths, seams and levels, when the script measured them.
+      if (fs::is_regular_file(soundOut / "summary.tsv", ec))
+        if (auto summary = SourceTable::Load(soundOut / "summary.tsv", "content/sound (summary.tsv)", diag))
+          report.sounds = ReadSoundSummary(*summary, listed, diag);
     }
   }
   voices.join();

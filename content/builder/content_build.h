@@ -21,7 +21,8 @@
 //   localization/*.csv              the localization table (localization_check.h)
 //   voice/lines/*.tsv               the moderator's lines: address, voice, text, say
 //   sound/build.sh                  optional: makes music and sound effects into a
-//                                   folder and lists them in its list.tsv
+//                                   folder and lists them in its list.tsv (and may
+//                                   measure them in summary.tsv: sound_summary.h)
 // and the app's configuration (`configDir`: game.json for the kinds, roots and
 // content sets; every *.json for the localization keys and clip addresses it names).
 //
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "sound_summary.h"
 
 namespace content {
 
@@ -73,6 +75,7 @@ struct BuildReport {
   std::size_t countries = 0;
   std::size_t catalogAssets = 0;
   std::size_t pictures = 0;
+  std::vector<SoundPiece> sounds;  // from content/sound's summary.tsv, when it wrote one
 };
 
 bool BuildContent(const BuildOptions& options, Diagnostics& diag, BuildReport& report);

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (const auto& [db, rows] : report.databases) std::printf("  %-26s %5zu rows\n", db.c_str(), rows);
+  for (const auto& piece : report.sounds) std::printf("  %s\n", content::FormatSoundPiece(piece).c_str());
   std::size_t total = 0;
   for (const auto& [name, bytes] : report.bundles) total += bytes;
   std::printf("spielleiter-content: %zu databases, %zu bundles (%zu shipped, %.1f MB), %zu clips (%zu spoken now), "

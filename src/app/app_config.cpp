@@ -29,6 +29,8 @@ std::optional<AppConfig> AppConfig::Parse(const std::string& text, const std::st
   c.neutralColor = r.Color(root, "neutralColor", "app");
   c.countriesAssetName = r.String(root, "countriesAssetName", "app");
   c.prioritizedCountryIds = r.Strings(root, "prioritizedCountryIds", "app");
+  if (root.is_object() && root.contains("trustedApiHosts"))
+    c.trustedApiHosts = r.Strings(root, "trustedApiHosts", "app");
   for (const char* field : {"getApiUrl", "contentUrl"}) {
     const std::string& v = field[0] == 'g' ? c.getApiUrl : c.contentUrl;
     if (r.ok && v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0)

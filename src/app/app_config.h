@@ -21,6 +21,9 @@ struct AppConfig {
   engine::Color neutralColor;    // answer elements that belong to no player
   std::string countriesAssetName;
   std::vector<std::string> prioritizedCountryIds;
+  // Hosts besides the descriptor's own that its "api_url" may name
+  // (optional; none by default).
+  std::vector<std::string> trustedApiHosts;
 
   void UseServer(const std::string& base);
 

@@ -10,6 +10,7 @@
 #include "app/scene_names.h"
 #include "app/shared/ui_fades.h"
 #include "app/shared/utility.h"
+#include "app/ui_layout.h"
 #include "audio/audio_manager.h"
 #include "audio/audio_manager_config.h"
 #include "engine/assets/asset_catalog.h"
@@ -124,21 +125,31 @@ class BaseSceneBuilder {
     manager_->Tasks().Start([](AudioManager* a) -> engine::Task<> { co_await a->LoadSounds(); }(audio));
   }
 
-  // Quit leaves the shared interface as it was at launch.
+  // Quit leaves the shared interface as it was at launch, the right way up
+  // for the table again (a game may have turned it towards a far seat).
   void ConnectGlobalUi() {
     GlobalUi* globalUi = globalUi_;
-    Connect(manager_->QuitScreensUnloaded, [globalUi] { globalUi->Reset(); });
+    Connect(manager_->QuitScreensUnloaded, [globalUi] {
+      globalUi->Reset();
+      Layout::ResetScreenOrientation();
+    });
   }
 
-  // The game asks the bundle registry; launch step 2 seeds the cache and
-  // loads the texts.
+  // The game asks the bundle registry; launch step 2 seeds the cache,
+  // loads the texts and tells of trouble with the preference store.
   void ConnectContent() {
     AssetBundleManager* bundles = bundles_;
     LocalizationManager* texts = texts_;
+    LoadingScreen* loading = loading_;
     manager_->hasAssetBundles = [bundles](const std::vector<std::string>& names) {
       return bundles->HasAssetBundles(names);
     };
-    manager_->initContent = [bundles, texts]() -> engine::Task<> { co_await InitContent(*bundles, *texts); };
+    // Once the texts are there, the players hear of a preference store that
+    // had to be reset or cannot be written.
+    manager_->initContent = [bundles, texts, loading]() -> engine::Task<> {
+      co_await InitContent(*bundles, *texts);
+      co_await loading->ShowPreferencesNotice();
+    };
   }
 
   // The loading screen refreshes the bundles while start-up waits, shows

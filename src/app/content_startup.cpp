@@ -24,6 +24,7 @@ engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles
         names.push_back(n);
   AssetBundleBulkLoader loader(names, webRequestTimeout);
   for (;;) {
+    bundles.ClearStorageProblem();
     // Offline the content server is not asked at all: what is cached opens.
     if (!offline) co_await loader.Init();
     if (!offline && !loader.HasError() && loader.Size() > 0) {
@@ -37,11 +38,18 @@ engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles
       screen.ShowProgress(false);
     }
     co_await loader.LoadCachedAssetBundles();
-    if (!loader.HasError()) break;
-    screen.ShowError();
+    if (!loader.HasError()) {
+      // A newer version that could not be stored is no reason to stop: the
+      // cached one opened. Databases that cannot be written are.
+      bundles.ClearStorageProblem();
+      co_await bundles.LoadDatabases();
+      if (!bundles.StorageProblem()) break;
+    }
+    // Writing failed: say where, not "no internet".
+    if (const auto& folder = bundles.StorageProblem()) screen.ShowStorageError(folder->string());
+    else screen.ShowError();
     co_await engine::WaitWhile([&screen] { return screen.isErrorShown; });
   }
-  co_await bundles.LoadDatabases();
   // Read the question index of every database now, behind the loading
   // screen, so that choosing the questions of the first game is as quick as
   // of every later one.

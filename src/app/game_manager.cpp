@@ -9,6 +9,7 @@
 #include "engine/device/device_screen.h"
 #include "engine/scene/scene_manager.h"
 #include "game/block_list_store.h"
+#include "online/api_descriptor.h"
 #include "online/reply_members.h"
 #include "online/user_session.h"
 #include "online/web_request.h"
@@ -75,18 +76,24 @@ engine::Task<> GameManager::GetApi() {
     co_return;
   }
   WebRequest request;
-  co_await request.Get(config_.getApiUrl, false);
+  co_await request.StayOnHost().Get(config_.getApiUrl, false);
   const nlohmann::json* result = request.Result();
-  if (!result) {
-    ShowConnectionError(true);
-    co_return;
-  }
-  const std::string apiUrl = ReplyText(*result, "api_url");
-  if (ReplyBool(*result, "api_supported") && !apiUrl.empty()) {
-    SetApiUrl(apiUrl);
-    co_await Launch();
-  } else {
-    co_await LoadInitialScene();
+  // A descriptor that is not well-formed, or that names an address the
+  // stored password must not go to, counts as no reply.
+  const ApiDescriptor descriptor = result ? ReadApiDescriptor(*result, config_.getApiUrl, config_.trustedApiHosts)
+                                          : ApiDescriptor{ApiDescriptor::Invalid, {}, "no reply"};
+  switch (descriptor.kind) {
+    case ApiDescriptor::Supported:
+      SetApiUrl(descriptor.apiUrl);
+      co_await Launch();
+      break;
+    case ApiDescriptor::Unsupported:
+      co_await LoadInitialScene();
+      break;
+    case ApiDescriptor::Invalid:
+      if (result) engine::Log::Warning("API descriptor refused: " + descriptor.problem);
+      ShowConnectionError(true);
+      break;
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/game_manager.h"
 #include "app/shared/ui_fades.h"
+#include "content/localized_text.h"
 #include "engine/anim/tweens.h"
 #include "engine/render/shapes.h"
+#include "engine/storage/preferences.h"
 #include "engine/ui/ui.h"
 
 namespace spl {
@@ -21,6 +23,23 @@ Node& HiddenMessage(Node& parent, const std::string& name, ui::Key headline, ui:
 
 ui::Ref<Button> AddButton(Node& panel, const std::string& name, ui::Key label, ui::ButtonKind kind) {
   return ui::Button(*panel.Find("Column/Buttons"), name, label, kind);
+}
+
+// Points a message card's headline and text at other keys.
+void SetMessage(Node& panel, const ui::Key& headline, const ui::Key& text) {
+  for (auto [path, key] : {std::pair{"Column/Headline", &headline}, std::pair{"Column/Text", &text}}) {
+    Node* label = panel.Find(path);
+    LocalizedText* localized = label ? LocalizedTextOf(*label) : nullptr;
+    if (!localized) continue;
+    localized->fallback = key->fallback;
+    localized->Set(key->key, key->arguments);
+  }
+}
+
+ui::Key ContentErrorHeadline() { return ui::Key("Error.Content.Headline").Fallback("Inhalte fehlen"); }
+ui::Key ContentErrorText() {
+  return ui::Key("Error.Content.Text")
+      .Fallback("Die Inhalte des Spiels konnten nicht geladen werden. Bitte prüfe die Internetverbindung.");
 }
 
 }  // namespace
@@ -54,10 +73,7 @@ LoadingScreen::LoadingScreen(Canvas& canvas) {
   Image& bar = ui::Box(track, "LoadingBar", Theme::Default().secondary).Fill();
   loadingBar_ = std::make_unique<LoadingBar>(bar, &track);
 
-  error_ = &HiddenMessage(canvas, "Error", ui::Key("Error.Content.Headline").Fallback("Inhalte fehlen"),
-                         ui::Key("Error.Content.Text")
-                             .Fallback("Die Inhalte des Spiels konnten nicht geladen werden. Bitte prüfe die "
-                                       "Internetverbindung."));
+  error_ = &HiddenMessage(canvas, "Error", ContentErrorHeadline(), ContentErrorText());
   AddButton(*error_, "Retry", ui::Key("Error.Content.Retry").Fallback("Erneut versuchen"), ui::ButtonKind::Primary)
       .OnClick([this] { OnRetryClick(); });
 
@@ -70,6 +86,13 @@ LoadingScreen::LoadingScreen(Canvas& canvas) {
                                 ui::Key("Error.Connection.Retry").Fallback("Erneut versuchen"), ui::ButtonKind::Primary);
   offline_ = &*AddButton(*connectionError_, "Offline", ui::Key("Error.Connection.Offline").Fallback("Offline spielen"),
                         ui::ButtonKind::Secondary);
+
+  notice_ = &HiddenMessage(canvas, "Notice", ui::Key("Preferences.Reset.Headline"), ui::Key("Preferences.Reset.Text"));
+  AddButton(*notice_, "Continue", ui::Key("Notice.Continue").Fallback("Weiter"), ui::ButtonKind::Primary)
+      .OnClick([this] {
+        notice_->SetInteractable(false);
+        noticeShown_ = false;
+      });
 }
 
 void LoadingScreen::Connect(GameManager& manager) {
@@ -102,8 +125,44 @@ Sequence LoadingScreen::Hide(bool hideLogo) {
 }
 
 void LoadingScreen::ShowError() {
+  SetMessage(*error_, ContentErrorHeadline(), ContentErrorText());
   isErrorShown = true;
   Fades::Show(*error_);
+}
+
+void LoadingScreen::ShowStorageError(const std::string& folder) {
+  SetMessage(*error_, ui::Key("Error.Storage.Headline").Fallback("Speichern nicht möglich"),
+             ui::Key("Error.Storage.Text", {folder})
+                 .Fallback("In den Ordner {0} kann nicht geschrieben werden. Bitte prüfe, ob er beschreibbar ist "
+                           "und ob genug Speicherplatz frei ist, und versuche es dann noch einmal."));
+  isErrorShown = true;
+  Fades::Show(*error_);
+}
+
+Task<> LoadingScreen::ShowPreferencesNotice() {
+  (void)Preferences::Store();  // opened by now in any start; this makes sure
+  const PreferencesProblem problem = Preferences::TakeProblem();
+  if (problem.kind == PreferencesProblem::None) return []() -> Task<> { co_return; }();
+  std::vector<FormatArg> where;
+  where.emplace_back(problem.kind == PreferencesProblem::Reset ? problem.keptCopy.string() : problem.folder.string());
+  if (problem.kind == PreferencesProblem::Reset)
+    return ShowNotice(ui::Key("Preferences.Reset.Headline").Fallback("Einstellungen zurückgesetzt"),
+                      ui::Key("Preferences.Reset.Text", std::move(where))
+                          .Fallback("Die gespeicherten Einstellungen waren beschädigt. Sie wurden zurückgesetzt. "
+                                    "Die alte Datei liegt zur Prüfung unter {0}."));
+  return ShowNotice(ui::Key("Preferences.Unwritable.Headline").Fallback("Einstellungen werden nicht gespeichert"),
+                    ui::Key("Preferences.Unwritable.Text", std::move(where))
+                        .Fallback("In den Ordner {0} kann nicht geschrieben werden. Du kannst spielen, aber "
+                                  "Einstellungen und Anmeldung gehen beim Beenden verloren. Bitte prüfe, ob der "
+                                  "Ordner beschreibbar ist und genug Speicherplatz frei ist."));
+}
+
+Task<> LoadingScreen::ShowNotice(ui::Key headline, ui::Key text) {
+  SetMessage(*notice_, headline, text);
+  noticeShown_ = true;
+  Fades::Show(*notice_);
+  co_await WaitWhile([this] { return noticeShown_; });
+  Fades::Hide(*notice_);
 }
 
 void LoadingScreen::OnRetryClick() {

@@ -17,6 +17,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui.h"
 
 namespace spl {
 
@@ -53,7 +54,16 @@ class LoadingScreen {
 
   // The bundle error panel: shown until its retry button is pressed.
   void ShowError();
+  // The same panel, saying that `folder` could not be written.
+  void ShowStorageError(const std::string& folder);
   void OnRetryClick();
+
+  // When opening the preference store ran into trouble (moved aside and
+  // reset, or not writable), tells the players once and waits for "Weiter".
+  engine::Task<> ShowPreferencesNotice();
+  // Shows the notice with these texts until its button is pressed.
+  engine::Task<> ShowNotice(engine::ui::Key headline, engine::ui::Key text);
+  engine::Node& Notice() { return *notice_; }
 
  private:
   engine::Node* logo_ = nullptr;
@@ -62,6 +72,8 @@ class LoadingScreen {
   std::unique_ptr<LoadingBar> loadingBar_;
   engine::Node* error_ = nullptr;
   engine::Node* connectionError_ = nullptr;
+  engine::Node* notice_ = nullptr;
+  bool noticeShown_ = false;
   engine::Button* connectionRetry_ = nullptr;
   engine::Button* offline_ = nullptr;
   engine::Connection panelConnection_, retryConnection_, offlineConnection_;

@@ -37,9 +37,12 @@ AssetBundleBulkLoader::AssetBundleBulkLoader(std::vector<std::string> names, int
 engine::Task<> AssetBundleBulkLoader::Init() {
   hasError_ = false;
   assetBundleInfos.clear();
+  measuredBytes_.clear();
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   const std::string remote = manager.RemoteAssetBundleUrl();
-  AssetBundleManifestLoader manifestLoader(manager.Cache(), remote + "/" + engine::BundleManifest::BUNDLE_NAME);
+  AssetBundleManifestLoader manifestLoader(
+      manager.Cache(), remote + "/" + engine::BundleManifest::BUNDLE_NAME,
+      {AssetBundleManifestLoader::MAX_BYTES, static_cast<double>(webRequestTimeout_)});
   co_await manifestLoader.Load();
   const engine::BundleManifest* manifest = manifestLoader.Manifest();
   if (!manifest) {
@@ -68,6 +71,7 @@ engine::Task<> AssetBundleBulkLoader::Init() {
       break;
     }
     engine::TraceBundleMeasure(name, *length, *hash);
+    measuredBytes_.push_back(*length);
     bytes += *length;
   }
   if (bytes > 999999) {
@@ -85,13 +89,16 @@ engine::Task<> AssetBundleBulkLoader::LoadRemoteAssetBundles() {
   downloadedBytes = 0;
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   auto& bundles = manager.AssetBundles();
-  for (const auto& [name, hash] : assetBundleInfos) {
+  for (std::size_t i = 0; i < assetBundleInfos.size(); ++i) {
+    const auto& [name, hash] = assetBundleInfos[i];
+    // A pending version whose size query failed is not downloaded.
+    if (i >= measuredBytes_.size()) break;
     if (auto it = bundles.find(name); it != bundles.end()) {
       if (it->second) it->second->Unload();
       bundles.erase(it);
     }
-    currentAssetBundleLoader =
-        std::make_unique<AssetBundleLoader>(manager.Cache(), manager.RemoteAssetBundleUrl() + "/" + name, hash);
+    currentAssetBundleLoader = std::make_unique<AssetBundleLoader>(
+        manager.Cache(), manager.RemoteAssetBundleUrl() + "/" + name, hash, MaxBytesFor(measuredBytes_[i]));
     co_await currentAssetBundleLoader->Load();
     if (auto bundle = currentAssetBundleLoader->AssetBundle()) {
       bundles[name] = bundle;
@@ -110,18 +117,18 @@ engine::Task<> AssetBundleBulkLoader::LoadCachedAssetBundles() {
   auto& bundles = manager.AssetBundles();
   for (const std::string& name : assetBundleNames) {
     if (bundles.count(name)) continue;
-    const auto versions = manager.Cache().GetCachedVersions(name);
-    if (versions.empty()) {
+    auto opened = manager.OpenCachedBundle(name);
+    if (!opened) {
+      engine::Log::Warning(opened.Error());
       hasError_ = true;
       co_return;
     }
-    AssetBundleLoader loader(manager.Cache(), manager.RemoteAssetBundleUrl() + "/" + name, versions.back());
-    co_await loader.Load();
-    if (!loader.AssetBundle()) {
-      hasError_ = true;
-      co_return;
-    }
-    bundles[name] = loader.AssetBundle();
+    bundles[name] = std::move(opened).Value();
+    // Texts that could not be read at start (no usable cached table) come
+    // from the table that opened now.
+    if (name == LocalizationManager::ASSET_BUNDLE_NAME)
+      if (auto* localization = LocalizationManager::Instance(); localization && !localization->IsLoaded())
+        co_await localization->Load(bundles[name]);
   }
 }
 

@@ -9,14 +9,17 @@
 //   co_await loader.LoadCachedAssetBundles();
 //   if (loader.HasError()) ... error panel, retry: Init() again ...
 //
-// Init fetches the server's manifest (fresh) and, for every listed name whose
-// current version the cache lacks, asks the server for its size with a HEAD
-// request (time-out: `webRequestTimeout`). A missing manifest, a failed HEAD
-// or one without a readable Content-Length sets HasError. Sizes are in
-// decimal units: 1,000,000 bytes or more are megabytes, less are kilobytes.
+// Init fetches the server's manifest (fresh, within `webRequestTimeout` and
+// a few hundred KB, so a stalled server leaves the cached content in use)
+// and, for every listed name whose current version the cache lacks, asks
+// the server for its size with a HEAD request (time-out:
+// `webRequestTimeout`). A missing manifest, a failed HEAD or one without a
+// readable Content-Length sets HasError. Sizes are in decimal units:
+// 1,000,000 bytes or more are megabytes, less are kilobytes.
 //
 // LoadRemoteAssetBundles downloads every pending version in list order, one
-// at a time. A downloaded bundle is verified against the manifest's hash
+// at a time, each at most its measured size and a margin (`MaxBytesFor`);
+// a longer one is cut off. A downloaded bundle is verified against the manifest's hash
 // before it is stored or opened; one that fails (cut short, wrong bytes, not
 // a bundle) is dropped by the cache (trace `bundle` "reject") and logged, and
 // the cached older version is opened later instead. A good one replaces the
@@ -24,8 +27,10 @@
 // "localization", the texts at once. This step never sets HasError.
 //
 // LoadCachedAssetBundles opens every listed name that is not registered yet
-// from the newest cached version; a name with no cached version, or one that
-// does not open, sets HasError (the caller shows its error panel and retries).
+// from the newest cached version, without any request; a damaged or missing
+// version is replaced by the package's copy where the package has one
+// (AssetBundleManager::OpenCachedBundle). A name with neither sets HasError
+// (the caller shows its error panel and retries).
 //
 // Trace: `bundle` "measure" for every size query (bytes: the Content-Length).
 // The manager (AssetBundleManager::Instance()) must exist. Main thread only.
@@ -46,6 +51,9 @@ class AssetBundleBulkLoader {
  public:
   explicit AssetBundleBulkLoader(std::vector<std::string> assetBundleNames, int webRequestTimeout = 10);
 
+  // The most a download of a bundle measured at `measured` bytes may bring.
+  static std::uint64_t MaxBytesFor(std::uint64_t measured) { return measured + measured / 8 + (64 << 10); }
+
   engine::Task<> Init();
   engine::Task<> LoadRemoteAssetBundles();
   engine::Task<> LoadCachedAssetBundles();
@@ -63,6 +71,7 @@ class AssetBundleBulkLoader {
  private:
   std::vector<std::string> assetBundleNames;
   std::vector<std::pair<std::string, engine::Hash128>> assetBundleInfos;
+  std::vector<std::uint64_t> measuredBytes_;  // beside assetBundleInfos
   float bytesDivisor = 1000;
   std::uint64_t downloadedBytes = 0;
   std::unique_ptr<AssetBundleLoader> currentAssetBundleLoader;

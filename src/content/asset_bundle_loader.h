@@ -13,10 +13,13 @@
 //
 // `DownloadedBytes` is live while the transfer runs (for progress bars) and
 // afterwards the byte count the transfer reported (0 when the cache served it).
+// `maxBytes` bounds the download (the measured size and a margin); a longer
+// one fails. `StorageError()` tells a failure to write the cache apart.
 // The cache must outlive the loader. Main thread only.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/bundle/bundle_cache.h"
@@ -27,7 +30,8 @@ namespace spl {
 
 class AssetBundleLoader {
  public:
-  AssetBundleLoader(engine::BundleCache& cache, std::string url, engine::Hash128 hash);
+  AssetBundleLoader(engine::BundleCache& cache, std::string url, engine::Hash128 hash,
+                    std::optional<std::uint64_t> maxBytes = std::nullopt);
 
   engine::Task<> Load();
   // Unloads the opened bundle, if any.
@@ -38,6 +42,7 @@ class AssetBundleLoader {
   const std::string& Url() const { return url; }
   // The failure's text for the log, empty after success.
   const std::string& Error() const { return error_; }
+  bool StorageError() const { return storageError_; }
 
   std::string url;
   engine::Hash128 hash;
@@ -48,6 +53,8 @@ class AssetBundleLoader {
   std::uint64_t downloadedBytes = 0;
   std::shared_ptr<engine::Bundle> assetBundle_;
   std::string error_;
+  std::optional<std::uint64_t> maxBytes_;
+  bool storageError_ = false;
 };
 
 }  // namespace spl

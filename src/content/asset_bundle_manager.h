@@ -26,11 +26,25 @@
 // Open read-only connections are closed first, so queries reopen the new
 // files. Trace: `bundle` "seed" per seeded bundle, `database` per copy.
 //
+// Every new version the cache stores must hold its database (the one its
+// name promises), readable and with the table `content` (content_bundle_check.h);
+// the manager installs that check on the cache.
+//
+// OpenCachedBundle opens the newest cached version of a name without any
+// request; when that version is damaged (or missing) the copy shipped in the
+// package is put back into the cache and opened instead.
+//
+// Storage: when writing the cache or the database folder fails (read-only,
+// a file in the way, the disk full) the folder is kept as
+// `StorageProblem()`, so the loading screen can name it instead of asking
+// for an internet connection.
+//
 // Main thread only. The manager unloads every registered bundle when it dies.
 #pragma once
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,17 +86,33 @@ class AssetBundleManager : public Singleton<AssetBundleManager> {
   std::vector<std::string> RequiredAssetBundleNames() const;
   bool HasAssetBundles(const std::vector<std::string>& names) const;
 
+  // The database file that bundle `name` holds, if it holds one.
+  std::optional<std::string> DatabaseOf(const std::string& name) const;
+
+  // See above; an error when neither the cache nor the package has a
+  // version that opens.
+  engine::IoResult<std::shared_ptr<engine::Bundle>> OpenCachedBundle(const std::string& name);
+  // Copies the package's version of `name` into the cache (replacing what
+  // is there); its hash.
+  engine::IoResult<engine::Hash128> RestoreFromPackage(const std::string& name);
+
+  const std::optional<std::filesystem::path>& StorageProblem() const { return storageProblem_; }
+  void NoteStorageProblem(const std::filesystem::path& folder, const std::string& error);
+  void ClearStorageProblem() { storageProblem_.reset(); }
+
   engine::Task<> LoadDatabases();
   engine::Task<> LoadDatabases(Expansion expansion);
   engine::Task<> LoadDatabase(std::string assetBundleName, std::string database);
 
  private:
+  engine::IoResult<engine::BundleManifest> ReadShippedManifest() const;
   engine::Task<> InitCache(bool hasAppVersionChanged, std::string localAssetBundleUrl, std::string assetBundleName,
                            const engine::BundleManifest* manifest);
 
   Settings settings_;
   std::string remoteAssetBundleUrl_;
   std::map<std::string, std::shared_ptr<engine::Bundle>> assetBundles_;
+  std::optional<std::filesystem::path> storageProblem_;
 };
 
 }  // namespace spl

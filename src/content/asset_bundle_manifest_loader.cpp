@@ -4,12 +4,13 @@
 
 namespace spl {
 
-AssetBundleManifestLoader::AssetBundleManifestLoader(engine::BundleCache& cache, std::string u)
-    : url(std::move(u)), cache_(cache) {}
+AssetBundleManifestLoader::AssetBundleManifestLoader(engine::BundleCache& cache, std::string u,
+                                                     engine::FetchLimits limits)
+    : url(std::move(u)), cache_(cache), limits_(limits) {}
 
 engine::Task<> AssetBundleManifestLoader::Load() {
   manifest_.reset();
-  engine::BundleFetchResult result = co_await cache_.FetchBundle(url, std::nullopt);
+  engine::BundleFetchResult result = co_await cache_.FetchBundle(url, std::nullopt, nullptr, limits_);
   if (!result.Ok()) {
     engine::Log::Warning("Manifest " + url + ": " + result.error);
     co_return;

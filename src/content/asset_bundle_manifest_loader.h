@@ -8,8 +8,11 @@
 // The manifest is always fetched fresh (never from the cache): it is what
 // tells which versions are current. A network or HTTP failure, a bundle that
 // does not open, or one without a readable "AssetBundleManifest" object
-// leaves `Manifest()` null; the reason is logged.
+// leaves `Manifest()` null; the reason is logged. `limits` bound the fetch
+// (a manifest is a few KB: `MAX_BYTES`; the time, so that a stalled server
+// leaves the players with their cached content instead of a frozen screen).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +25,9 @@ namespace spl {
 
 class AssetBundleManifestLoader {
  public:
-  AssetBundleManifestLoader(engine::BundleCache& cache, std::string url);
+  static constexpr std::uint64_t MAX_BYTES = 1 << 20;
+
+  AssetBundleManifestLoader(engine::BundleCache& cache, std::string url, engine::FetchLimits limits = {MAX_BYTES, 0});
 
   engine::Task<> Load();
   void Unload();
@@ -33,6 +38,7 @@ class AssetBundleManifestLoader {
 
  private:
   engine::BundleCache& cache_;
+  engine::FetchLimits limits_;
   std::shared_ptr<engine::Bundle> assetBundle;
   std::optional<engine::BundleManifest> manifest_;
 };

@@ -30,7 +30,7 @@ void LocalizedText::UpdateText() {
   const LocalizationManager* l = LocalizationManager::Instance();
   std::string text;
   if (l && l->IsLoaded()) text = arguments ? l->GetLocalizedString(key, *arguments) : l->GetLocalizedString(key);
-  else text = fallback;
+  else text = arguments ? engine::FormatComposite(fallback, *arguments).text : fallback;
   if (convertToUpperCase) text = Utility::ToUpperCustom(text);
   text_ = std::move(text);
   if (target_) target_(text_);

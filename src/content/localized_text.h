@@ -9,8 +9,9 @@
 // `convertToUpperCase` it goes through `Utility::ToUpperCustom` ("ß" -> "SS").
 // Writing the key or the arguments shows the text again at once, and so does
 // a new table (a fresh localization bundle). A missing key shows "" and does
-// not fail; `fallback` is shown only while no table is loaded at all (the
-// loading screen's built-in wording).
+// not fail; `fallback` (formatted with the arguments, when there are any) is
+// shown only while no table is loaded at all (the loading screen's built-in
+// wording).
 //
 // Screens do not make these by hand: `engine::ui::Label(parent, name,
 // ui::Key("..."))` attaches one to the label (`BindLocalizedTexts` installs

@@ -23,18 +23,25 @@ struct MiniGameContent : Content {
 
   bool IsDated() const { return !start.empty() || !end.empty(); }
   void Fill(const ContentRow& row);
+  // Why the record cannot be played ("" when it can): a question that would
+  // show half-broken is skipped when drawn (minigame_info.h).
+  virtual std::string Problem() const { return {}; }
 };
 
 struct QuizContent : MiniGameContent {
   std::string task, item1, item2, item3, item4;
   int solution = 0;  // the right item, 1..4
   static QuizContent FromRow(const ContentRow& row);
+  // A missing task or answer, or a solution that is not 1..4.
+  std::string Problem() const override;
 };
 
 struct OrderItContent : MiniGameContent {
   std::string task, item1, item2, item3, item4;
   std::string solution;  // the right order as four digits
   static OrderItContent FromRow(const ContentRow& row);
+  // A missing task or item, or a solution that is not the digits 1..4 once each.
+  std::string Problem() const override;
 };
 
 struct EstimateItContent : MiniGameContent {
@@ -44,6 +51,10 @@ struct EstimateItContent : MiniGameContent {
   int decimals = 0;
   std::string background;
   static EstimateItContent FromRow(const ContentRow& row);
+  // A missing task, a bound or solution that is not a number, max below
+  // min, or negative decimals. (min = max and a solution outside the range
+  // are playable: the game copes.)
+  std::string Problem() const override;
 };
 
 struct PinItContent : MiniGameContent {

@@ -34,6 +34,12 @@ void GameState::SetMiniGameNumber(int n) {
   MiniGameBecameCurrent.Emit();
 }
 
+void GameState::SetMiniGameContent(MiniGameContentPtr content) {
+  miniGameContent_ = std::move(content);
+  if (miniGameNumber_ >= 1 && miniGameNumber_ <= static_cast<int>(miniGameContents_.size()))
+    miniGameContents_[static_cast<std::size_t>(miniGameNumber_ - 1)] = miniGameContent_;
+}
+
 void GameState::SaveBlockList(const std::string& database, const std::string& list) {
   BlockListStore::Set(database, list);
   engine::Trace::Emit("blocklist", {{"db", database}, {"list", list}});

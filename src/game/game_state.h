@@ -62,6 +62,9 @@ class GameState {
   int Phase() const;
   MiniGameInfo* CurrentMiniGameInfo() const { return miniGameInfo_; }
   MiniGameContentPtr CurrentMiniGameContent() const { return miniGameContent_; }
+  // Replaces the current mini-game's question (the veto joker), in the
+  // schedule too. The caller records it as played (SaveBlockList).
+  void SetMiniGameContent(MiniGameContentPtr content);
 
   PlayerPtr ActivePlayer() const { return activePlayer_; }
   void SetActivePlayer(PlayerPtr player);

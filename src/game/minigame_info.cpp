@@ -8,6 +8,8 @@
 #include "app/shared/utility.h"
 #include "engine/core/random.h"
 #include "engine/core/local_time.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "game/block_list_store.h"
 
 namespace spl {
@@ -55,36 +57,48 @@ ContentChoice MiniGameInfo::ReadContentInternal(bool preferCurrent, const std::s
 
   // Every row whose date window holds today and that is not blocked gets a
   // rank by the wishes it meets; the draw is uniform among the best-ranked.
+  // A drawn row that cannot be played is left out and the draw repeats.
   const auto blocked = ParseBlockList(BlockList);
   const bool useCategories = !categoryBlockList.empty();
-  int bestRank = 4;
-  std::vector<std::int64_t> best;
-  for (const auto& row : *index) {
-    if (!row.start.empty() && now < row.start) continue;
-    if (!row.end.empty() && now > row.end) continue;
-    if (blocked.count(row.id)) continue;
-    const bool dated = !row.start.empty() || !row.end.empty();
-    const bool metPreference = dated == preferCurrent;
-    const bool metCategories =
-        useCategories && std::find(categoryBlockList.begin(), categoryBlockList.end(), row.category) ==
-                             categoryBlockList.end();
-    const int rank = useCategories ? (metPreference && metCategories ? 0 : metPreference ? 1 : metCategories ? 2 : 3)
-                                   : (metPreference ? 1 : 3);
-    if (rank < bestRank) {
-      bestRank = rank;
-      best.clear();
+  std::unordered_set<std::int64_t> unplayable;
+  for (;;) {
+    int bestRank = 4;
+    std::vector<std::int64_t> best;
+    for (const auto& row : *index) {
+      if (!row.start.empty() && now < row.start) continue;
+      if (!row.end.empty() && now > row.end) continue;
+      if (blocked.count(row.id) || unplayable.count(row.id)) continue;
+      const bool dated = !row.start.empty() || !row.end.empty();
+      const bool metPreference = dated == preferCurrent;
+      const bool metCategories =
+          useCategories && std::find(categoryBlockList.begin(), categoryBlockList.end(), row.category) ==
+                               categoryBlockList.end();
+      const int rank = useCategories
+                           ? (metPreference && metCategories ? 0 : metPreference ? 1 : metCategories ? 2 : 3)
+                           : (metPreference ? 1 : 3);
+      if (rank < bestRank) {
+        bestRank = rank;
+        best.clear();
+      }
+      if (rank == bestRank) best.push_back(row.id);
     }
-    if (rank == bestRank) best.push_back(row.id);
+    if (best.empty()) return choice;
+    const std::int64_t id = best[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(best.size())))];
+    auto row = ContentDatabase::RowById(*path, id, &choice.error);
+    if (!row) return choice;
+    MiniGameContentPtr content = MakeContent(*row);
+    if (const std::string problem = content->Problem(); !problem.empty()) {
+      engine::Log::Warning(Database + ": question " + std::to_string(id) + " skipped: " + problem);
+      engine::Trace::Emit("question.skip", {{"db", Database}, {"id", id}, {"reason", problem}});
+      unplayable.insert(id);
+      continue;
+    }
+    choice.content = std::move(content);
+    choice.step = bestRank == 0 || bestRank == 2 ? QueryStep::Category
+                  : bestRank == 1                ? QueryStep::Preference
+                                                 : QueryStep::Base;
+    return choice;
   }
-  if (best.empty()) return choice;
-  const std::int64_t id = best[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(best.size())))];
-  auto row = ContentDatabase::RowById(*path, id, &choice.error);
-  if (!row) return choice;
-  choice.content = MakeContent(*row);
-  choice.step = bestRank == 0 || bestRank == 2 ? QueryStep::Category
-                : bestRank == 1                ? QueryStep::Preference
-                                               : QueryStep::Base;
-  return choice;
 }
 
 ContentChoice MiniGameInfo::ReadContent(bool preferCurrent, const std::vector<std::string>& categoryBlockList) {

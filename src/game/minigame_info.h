@@ -13,6 +13,9 @@
 // among the best-ranked, which is the same as trying in this order:
 //   1. preference + unused category   2. preference
 //   3. unused category                4. anything valid
+// A drawn row whose record cannot be played (content.h `Problem`) is left
+// out with a logged reason and a `question.skip` trace line, and the draw
+// repeats among the others.
 // The columns that decide are read once per database file and kept while
 // the file stays the same (app/shared/content_database.h).
 #pragma once

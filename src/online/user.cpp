@@ -75,7 +75,7 @@ User::User(const json& reply) {
   for (int i = 0; lists && lists->contains(std::to_string(i)); ++i) {
     const json& entry = (*lists)[std::to_string(i)];
     const std::string key = ReplyText(entry, "name");
-    if (key.empty()) continue;
+    if (!BlockListStore::IsDatabaseName(key)) continue;
     std::vector<int> merged;
     AddBlockListString(merged, BlockListStore::Get(key));
     AddBlockListString(merged, ReplyText(entry, "challenges"));

@@ -20,10 +20,14 @@ engine::Task<> WebRequest::Put(std::string url, std::string bodyData, bool resta
 
 engine::Task<> WebRequest::Send(engine::HttpRequest request, std::string url, bool restartOnSessionTimeout) {
   engine::Log::Info("Request: " + MaskSecretsInUrl(url));
-  request.SetTimeout(timeout_);
+  request.SetTimeout(timeout_).SetMaxBytes(MAX_REPLY_BYTES).SetRedirectPolicy(redirects_);
   auto response = co_await request.Send();
   engine::Log::Info("Result: " + MaskSecretsInText(response->text));
-  if (response->Failed()) co_return;
+  if (response->Failed()) {
+    if (response->tooLarge || response->redirectRefused)
+      engine::Log::Warning(response->error + ": " + MaskSecretsInUrl(url));
+    co_return;
+  }
   nlohmann::json parsed = nlohmann::json::parse(response->text, nullptr, false);
   if (parsed.is_discarded()) {
     engine::Log::Warning("reply is not JSON: " + MaskSecretsInUrl(url));

@@ -9,8 +9,13 @@
 // passwords and session ids masked. A top-level "error_code" of -1 means the
 // session expired: the app restarts at its first scene when the call asks
 // for it, else the user's session id is cleared. One object per call.
+//
+// A reply longer than `MAX_REPLY_BYTES` is cut off and counts as no reply.
+// `StayOnHost()` before the call follows redirects only on the address's own
+// host and never from https to http (the API descriptor).
 #pragma once
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +31,13 @@ class WebRequest {
   // Stands for "no error code": no reply, no child object, no or an empty
   // "error_code".
   static constexpr int MISSING_ERROR_CODE = INT_MIN;
+  // Far above any real reply (a login with every block list is a few KB).
+  static constexpr std::uint64_t MAX_REPLY_BYTES = 512 << 10;
+
+  WebRequest& StayOnHost() {
+    redirects_ = engine::RedirectPolicy::SameHost;
+    return *this;
+  }
 
   engine::Task<> Get(std::string url, bool restartOnSessionTimeout);
   engine::Task<> Put(std::string url, std::string bodyData, bool restartOnSessionTimeout);
@@ -45,6 +57,7 @@ class WebRequest {
   engine::Task<> Send(engine::HttpRequest request, std::string url, bool restartOnSessionTimeout);
 
   std::optional<nlohmann::json> result_;
+  engine::RedirectPolicy redirects_ = engine::RedirectPolicy::Follow;
   static inline int timeout_ = 10;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/player_pieces.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,12 @@ Text& Symbol(Node& disc, const std::string& symbol, float size) {
       .FontSize(size)
       .Wrap(false)
       .With([](Text& t) { t.SetFont(Font::Lato()); });
+}
+
+// Relative luminance (sRGB), as the contrast rules define it.
+float Luminance(const Color& c) {
+  auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
 }
 
 }  // namespace
@@ -77,11 +84,19 @@ const PlayerLook& PlayerLooks::Of(int id) {
 
 const std::vector<PlayerLook>& PlayerLooks::All() { return Looks(); }
 
+Color ReadableOn(const Color& fill) {
+  // White wins while it gives the better contrast: (1.05) / (L + 0.05) against
+  // (L + 0.05) / (Ldark + 0.05).
+  const float l = Luminance(fill);
+  const float dark = Luminance(Theme::Default().text);
+  return 1.05f / (l + 0.05f) >= (l + 0.05f) / (dark + 0.05f) ? Color{1, 1, 1, 1} : Theme::Default().text;
+}
+
 Image& PlayerBadge(Node& parent, std::string name, const PlayerLook& look, float size) {
   Image& badge = ui::Box(parent, std::move(name), look.color).Sprite(Shapes::Disc(size)).Size(size, size);
   badge.SetType(ImageType::Sliced);
   badge.SetShadow({Theme::Default().shadow, {0, -4}, 10, size / 2});
-  Symbol(badge, look.symbol, size * 0.5f);
+  Symbol(badge, look.symbol, size * 0.5f).SetColor(ReadableOn(look.color));
   return badge;
 }
 

@@ -39,7 +39,12 @@ class PlayerLooks {
   static const std::vector<PlayerLook>& All();
 };
 
-// A disc in the player's colour with the symbol in white, `size` across.
+// The colour that reads on `fill`: white on the dark player colours, the
+// theme's dark text on light ones (yellow), so a symbol or a name keeps a
+// contrast of at least 3:1 on every player colour.
+engine::Color ReadableOn(const engine::Color& fill);
+// A disc in the player's colour with the symbol in the colour that reads on
+// it (child "Symbol"), `size` across.
 engine::Image& PlayerBadge(engine::Node& parent, std::string name, const PlayerLook& look, float size = 96);
 // A round buzzer (240 across) with the badge's symbol and the name below it.
 engine::Button& PlayerBuzzer(engine::Node& parent, std::string name, const PlayerLook& look,

@@ -33,6 +33,7 @@ namespace fs = std::filesystem;
 // not include that one back.
 const std::set<std::pair<std::string, std::string>> kSideways = {
     {"audio", "content"},  // voice clips are read from the content bundles
+    {"events", "minigames"},  // the jokers serve the solo games' panel; the extra question shows the result
 };
 
 // The folder a path of src/ belongs to: "app/shared", or its first part

@@ -19,7 +19,9 @@ class ContentServer {
     Slow,       // sends in small pieces with pauses (progress can be watched)
     CutShort,   // announces the full length, sends half
     Corrupt,    // sends bytes of the right length, but not the bundle's
-    Unavailable // answers every request with 503
+    Unavailable, // answers every request with 503
+    Endless,     // bundles come without a length and without end
+    SlowManifest // the manifest trickles in, a byte every 100 ms; bundles as usual
   };
 
   ContentServer() {
@@ -44,9 +46,24 @@ class ContentServer {
         if (req.method == "GET") ++gets_[req.matches[1]];
         else ++heads_[req.matches[1]];
       }
-      // The manifest is always served as it is: the misbehaviour is for bundles.
-      if (mode == Mode::Normal || req.matches[1] == "AssetBundles" || req.method == "HEAD") {
+      const bool manifest = req.matches[1] == "AssetBundles";
+      if (mode == Mode::SlowManifest && manifest && req.method == "GET") {
+        res.set_content_provider(body.size(), "application/octet-stream",
+                                 [this, body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                                   return !stopping_ && sink.write(body.data() + offset, 1);
+                                 });
+        return;
+      }
+      // Otherwise the manifest is served as it is: the misbehaviour is for bundles.
+      if (mode == Mode::Normal || mode == Mode::SlowManifest || manifest || req.method == "HEAD") {
         res.set_content(body, "application/octet-stream");
+        return;
+      }
+      if (mode == Mode::Endless) {
+        res.set_chunked_content_provider("application/octet-stream", [this, body](std::size_t, httplib::DataSink& sink) {
+          return !stopping_ && sink.write(body.data(), body.size());
+        });
         return;
       }
       if (mode == Mode::Corrupt) {

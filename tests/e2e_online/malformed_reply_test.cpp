@@ -73,16 +73,20 @@ TEST_F(MalformedReplies, MembersOfTheWrongTypeReadAsAbsent) {
   struct Case {
     std::string descriptor, scene;
   };
+  // A descriptor that is not well-formed is no descriptor: only a boolean
+  // false may send the players to the update screen.
   const Case cases[] = {
-      {R"({"api_supported":"yes","api_url":"http://127.0.0.1:1/api"})", "AppUpdate"},
-      {R"({"api_supported":true,"api_url":7})", "AppUpdate"},
-      {R"({"api_supported":true})", "AppUpdate"},
-      {R"([true])", "AppUpdate"},
+      {R"({"api_supported":"yes","api_url":"http://127.0.0.1:1/api"})", "(error panel)"},
+      {R"({"api_supported":true,"api_url":7})", "(error panel)"},
+      {R"({"api_supported":true})", "(error panel)"},
+      {R"([true])", "(error panel)"},
       {"", "(error panel)"},
+      {R"({"api_supported":false,"api_url":7})", "AppUpdate"},
   };
   for (const Case& c : cases) {
     body = c.descriptor;
-    app->manager->SetApiUrl({});
+    app.reset();  // a fresh start: no panel left from the case before
+    app = std::make_unique<AppHarness>(dir.path(), server.Url("/api.json"));
     EXPECT_EQ(app->Launch(), c.scene) << c.descriptor;
     EXPECT_EQ(app->manager->ApiUrl(), "") << c.descriptor;
   }

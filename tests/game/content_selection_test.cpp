@@ -1,5 +1,7 @@
 #include <set>
 
+#include <sqlite3.h>
+
 #include "game_fixture.h"
 
 using namespace spl;
@@ -151,4 +153,43 @@ TEST_F(ContentSelection, EmojiContentSetDescribesThePictureGameDifferently) {
   emoji.seeItVariant = SeeIt::Variant::Emoji;
   EXPECT_EQ(seeIt->DescriptionLocalizationKey(emoji), "SeeIt.DescriptionEmoji");
   EXPECT_EQ(seeIt->DescriptionLocalizationKey(Expansion{}), seeIt->descriptionLocalizationKey);
+}
+
+TEST_F(ContentSelection, RowsThatCannotBePlayedAreSkippedAndTheDrawRepeats) {
+  struct Case {
+    const char* kind;  // record
+    const char* update;  // turns rows 1 and 2 bad
+    bool keepsRow3;
+  };
+  for (const Case& c : {
+           Case{"Quiz", "UPDATE content SET solution = '5' WHERE id = 1; UPDATE content SET item3 = '' WHERE id = 2", true},
+           Case{"OrderIt", "UPDATE content SET solution = '1224' WHERE id = 1; UPDATE content SET task = NULL WHERE id = 2",
+                true},
+           Case{"EstimateIt", "UPDATE content SET max = -1 WHERE id = 1; UPDATE content SET decimals = -2 WHERE id = 2",
+                true},
+           // Every row broken: no question, and no error (the game says there is none).
+           Case{"Quiz", "UPDATE content SET solution = 0", false},
+       }) {
+    SCOPED_TRACE(std::string(c.kind) + ": " + c.update);
+    // (An OrderIt file gets playable orders from the writer.)
+    const std::string db = std::string(c.kind) + std::to_string(c.keepsRow3) + ".db";
+    testsupport::WriteQuestionDb(dir.File(db), testsupport::Undated(3));
+    sqlite3* h = nullptr;
+    sqlite3_open(dir.File(db).c_str(), &h);
+    ASSERT_EQ(sqlite3_exec(h, c.update, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    auto kind = MakeMiniGameInfo(c.kind);
+    kind->Database = db;
+    for (int i = 0; i < 6; ++i) {
+      kind->BlockList.clear();
+      auto choice = kind->ReadContent(false, {});
+      EXPECT_TRUE(choice.error.empty()) << choice.error;
+      if (!c.keepsRow3) {
+        EXPECT_FALSE(choice.content);
+        continue;
+      }
+      ASSERT_TRUE(choice.content);
+      EXPECT_EQ(choice.content->id, 3);
+    }
+  }
 }

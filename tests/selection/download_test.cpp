@@ -160,6 +160,25 @@ TEST(Download, AnErrorOffersARetryThatGoesStraightToTheDownload) {
   EXPECT_TRUE(spl::AssetBundleManager::Instance()->HasAssetBundles(Weltwissen().RequiredAssetBundleNames()));
 }
 
+TEST(Download, WhileAStalledServerIsAskedTheCardOffersCancel) {
+  ContentServer server;
+  ServeBuiltContent(server);
+  auto app = OfflineAppWithContent(server);
+  server.SetMode(ContentServer::Mode::SlowManifest);  // minutes for the whole manifest
+  ASSERT_TRUE(app->Tap(kPlayExpansion));
+  ASSERT_TRUE(app->WaitForScene("Download"));
+  ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown("Download/Screen/Cancel"); }, 5));
+  // Still measuring: a word that it is, and the way back.
+  EXPECT_TRUE(app->IsShown(std::string(kCard) + "/Measure"));
+  EXPECT_FALSE(app->IsShown(std::string(kCard) + "/Start"));
+  EXPECT_FALSE(app->IsShown(std::string(kCard) + "/Error"));
+  EXPECT_TRUE(app->Find("Download/Screen/Cancel")->InteractableInHierarchy());
+  app->Screenshot("selection_download_measuring");
+  ASSERT_TRUE(app->Tap("Download/Screen/Cancel"));
+  ASSERT_TRUE(app->WaitForScene("GameSelection"));
+  server.SetMode(ContentServer::Mode::Normal);
+}
+
 TEST(Download, QuickScreenChangesWhileAFadeOutRunsShowOnlyTheLast) {
   spl::Download* screen = nullptr;
   engine::SceneManager::Register("DownloadProbe", [&screen](engine::Scene& scene) { screen = &scene.Make<spl::Download>(scene); });

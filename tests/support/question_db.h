@@ -34,9 +34,11 @@ class TempDir {
 };
 
 // Writes a quiz-shaped table `content` (quiz, estimate and pin columns all
-// present, so every record kind can read it).
+// present, so every record kind can read it). Every row is playable: the
+// solution is the item 2, or the order "2413" in an OrderIt database.
 inline void WriteQuestionDb(const std::string& path, const std::vector<QuestionRow>& rows) {
   std::filesystem::remove(path);
+  const bool order = std::filesystem::path(path).filename().string().rfind("OrderIt", 0) == 0;
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db,
@@ -49,7 +51,7 @@ inline void WriteQuestionDb(const std::string& path, const std::vector<QuestionR
   sqlite3_prepare_v2(db,
                      "INSERT INTO content (id, speaker, category, teaser, hint, start, end, task, item1, item2, item3,"
                      " item4, solution, min, max, unit, decimals, latitude, longitude, map)"
-                     " VALUES (?, 'Anna', ?, 'Teaser', 'Tipp', ?, ?, 'Frage?', 'A', 'B', 'C', 'D', '2', 0, 100, 'm',"
+                     " VALUES (?, 'Anna', ?, 'Teaser', 'Tipp', ?, ?, 'Frage?', 'A', 'B', 'C', 'D', ?, 0, 100, 'm',"
                      " 0, 52.5, 13.4, 'World')",
                      -1, &st, nullptr);
   for (const auto& r : rows) {
@@ -59,6 +61,7 @@ inline void WriteQuestionDb(const std::string& path, const std::vector<QuestionR
     else sqlite3_bind_text(st, 3, r.start.c_str(), -1, SQLITE_TRANSIENT);
     if (r.end.empty()) sqlite3_bind_null(st, 4);
     else sqlite3_bind_text(st, 4, r.end.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 5, order ? "2413" : "2", -1, SQLITE_STATIC);
     sqlite3_step(st);
     sqlite3_reset(st);
   }

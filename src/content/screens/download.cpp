@@ -8,7 +8,6 @@
 #include "app/scene_names.h"
 #include "app/shared/ui_fades.h"
 #include "audio/audio_manager.h"
-#include "content/asset_bundle_loader.h"
 #include "content/asset_bundle_manager.h"
 #include "content/localization_manager.h"
 #include "content/localized_text.h"
@@ -24,7 +23,7 @@ using namespace engine;
 struct Download::Parts {
   Node* screen;
   Image* image;
-  Node *start, *progress, *fill, *error;
+  Node *measure, *start, *progress, *fill, *error;
   LocalizedText *startText, *progressText;
 };
 
@@ -50,6 +49,10 @@ Download::Parts Build(Scene& scene, Download& d) {
     group.SetName(name);
     return ui::Column(group, {.padding = 60, .spacing = 36});
   };
+
+  auto measure = page("Measure");
+  ui::Label(measure, "Headline", ui::Key("Download.Measure.Headline"), TextStyle::Headline);
+  ui::Label(measure, "Text", ui::Key("Download.Measure.Text"));
 
   auto start = page("Start");
   ui::Label(start, "Headline", ui::Key("Download.Start.Headline"), TextStyle::Headline);
@@ -77,6 +80,7 @@ Download::Parts Build(Scene& scene, Download& d) {
       .At(ui::Anchor::Bottom, {0, 110})
       .OnClick([&d] { d.OnCancelClick(); });
 
+  l.measure = measure->Parent();
   l.start = start->Parent();
   l.progress = progress->Parent();
   l.error = error->Parent();
@@ -89,16 +93,12 @@ Download::Parts Build(Scene& scene, Download& d) {
 // Opens the cached version of every listed bundle that is not registered:
 // a cancelled download may have unloaded an outdated bundle before its new
 // version arrived, and the previous content must stay usable.
-Task<> ReopenCached(std::vector<std::string> names) {
+void ReopenCached(const std::vector<std::string>& names) {
   AssetBundleManager* manager = AssetBundleManager::Instance();
-  if (!manager) co_return;
+  if (!manager) return;
   for (const std::string& name : names) {
-    if (manager->AssetBundles().count(name)) continue;
-    const auto versions = manager->Cache().GetCachedVersions(name);
-    if (versions.empty()) continue;
-    AssetBundleLoader loader(manager->Cache(), manager->RemoteAssetBundleUrl() + "/" + name, versions.back());
-    co_await loader.Load();
-    if (loader.AssetBundle() && !manager->AssetBundles().count(name)) manager->AssetBundles()[name] = loader.AssetBundle();
+    if (manager->AssetBundles().count(name) || manager->Cache().GetCachedVersions(name).empty()) continue;
+    if (auto opened = manager->OpenCachedBundle(name)) manager->AssetBundles()[name] = std::move(opened).Value();
   }
 }
 
@@ -115,6 +115,7 @@ Download::Download(Scene& scene) : Download(scene, Build(scene, *this)) {}
 Download::Download(Scene& scene, const Parts& l)
     : canvasGroup(*l.screen),
       image(*l.image),
+      measure(*l.measure),
       start(*l.start),
       startText(*l.startText),
       progress(*l.progress),
@@ -135,6 +136,11 @@ Task<> Download::Start() {
   if (loaded) image.SetActive(true);
   assetBundleBulkLoader = std::make_unique<AssetBundleBulkLoader>(expansion.RequiredAssetBundleNames(),
                                                                   GameManager::Instance()->Config().webRequestTimeout);
+  // The card and its cancel button show while the server is asked: a slow
+  // one must not hold the players on an empty screen.
+  Fades::Init(measure, true);
+  currentScreen = nextScreen = &measure;
+  Fades::Show(canvasGroup);
   co_await assetBundleBulkLoader->Init();
   Node* first = &error;
   if (assetBundleBulkLoader->HasError()) TraceError("measure");
@@ -143,9 +149,7 @@ Task<> Download::Start() {
                                                   assetBundleBulkLoader->SizeUnit()});
     first = &start;
   }
-  Fades::Init(*first, true);
-  currentScreen = nextScreen = first;
-  Fades::Show(canvasGroup);
+  TransitionTo(first);
 }
 
 void Download::OnDownloadClick() { scene_.Tasks().Start(DownloadTask()); }
@@ -185,7 +189,7 @@ Task<> Download::RetryTask() {
 void Download::OnCancelClick() {
   scene_.Tasks().StopAll();
   isDownloading = false;
-  if (assetBundleBulkLoader) GameManager::Instance()->Tasks().Start(ReopenCached(assetBundleBulkLoader->Names()));
+  if (assetBundleBulkLoader) ReopenCached(assetBundleBulkLoader->Names());
   canvasGroup.SetInteractable(false);
   GameManager::Instance()->SwitchActiveScene(scenes::GameSelection, false, Fades::Done(Fades::Hide(canvasGroup)));
 }

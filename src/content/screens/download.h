@@ -1,7 +1,8 @@
 // download.h — "Download": the content of the chosen box is not on the
 // device yet.
 //
-// Three screens inside one card, under the box picture:
+// Four screens inside one card, under the box picture:
+//   measure   while the server is asked what there is to load
 //   start     what will be loaded and how much; "Jetzt laden" starts it
 //   progress  a bar and "{downloaded} von {size} {unit}", refreshed every frame
 //   error     something failed (manifest, size query, download, opening);
@@ -15,7 +16,7 @@
 // versions that finished before stay cached, so the next visit measures only
 // what is still missing. The bundles registered before stay open.
 //
-// Node paths: Download/Screen/Card/{Picture, Start/{Text, Download},
+// Node paths: Download/Screen/Card/{Picture, Measure/Text, Start/{Text, Download},
 // Progress/{Bar/Fill, Text}, Error/{Text, Retry}}, Download/Screen/Cancel.
 #pragma once
 #include <memory>
@@ -40,6 +41,7 @@ class Download {
 
   engine::Node& canvasGroup;
   engine::Image& image;
+  engine::Node& measure;
   engine::Node& start;
   LocalizedText& startText;
   engine::Node& progress;

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <chrono>
 
 namespace engine {
@@ -133,43 +134,64 @@ std::optional<std::string> Bundle::Resolve(std::string_view name) const {
 
 bool Bundle::Contains(std::string_view name, BundleObjectKind kind) const { return FindTyped(name, kind) != nullptr; }
 
+std::string Bundle::SizeProblem(const Entry& entry) const {
+  if (entry.size > kMaxObjectBytes) return "too large";
+  if (entry.compressedSize > archiveBytes_) return "larger than its bundle";
+  if (entry.method == ZIP_CM_STORE ? entry.size != entry.compressedSize
+                                   : entry.size > entry.compressedSize * kMaxRatio + 4096)
+    return "size does not fit its compressed size";
+  return {};
+}
+
+std::string Bundle::ReadToEnd(zip_file_t* file, const Entry& entry, std::string* out) const {
+  char scratch[64 << 10];
+  std::uint64_t got = 0;
+  while (got < entry.size) {
+    char* into = out ? out->data() + got : scratch;
+    const std::uint64_t want = out ? entry.size - got : std::min<std::uint64_t>(sizeof scratch, entry.size - got);
+    const zip_int64_t n = zip_fread(file, into, want);
+    if (n < 0) return zip_file_strerror(file);
+    if (n == 0) return "ends early";
+    got += static_cast<std::uint64_t>(n);
+  }
+  // One more read: libzip checks the checksum and length at the end.
+  char extra;
+  const zip_int64_t n = zip_fread(file, &extra, 1);
+  if (n < 0) return zip_file_strerror(file);
+  if (n > 0) return "longer than its declared size";
+  return {};
+}
+
 IoResult<BundleObject> Bundle::Read(const Entry& entry) const {
   if (!archive_) return IoError{Where() + "unloaded"};
   const std::string where = Where() + entry.name + ": ";
-  if (entry.size > kMaxObjectBytes) return IoError{where + "too large"};
-  if (entry.compressedSize > archiveBytes_) return IoError{where + "larger than its bundle"};
-  if (entry.method == ZIP_CM_STORE ? entry.size != entry.compressedSize
-                                   : entry.size > entry.compressedSize * kMaxRatio + 4096)
-    return IoError{where + "size does not fit its compressed size"};
-
+  if (std::string problem = SizeProblem(entry); !problem.empty()) return IoError{where + problem};
   zip_file_t* file = zip_fopen_index(archive_, entry.index, 0);
   if (!file) return IoError{where + zip_strerror(archive_)};
   BundleObject object{entry.name, entry.kind, {}};
   object.bytes.resize(static_cast<std::size_t>(entry.size));
-  std::uint64_t got = 0;
-  std::string error;
-  while (got < entry.size) {
-    const zip_int64_t n = zip_fread(file, object.bytes.data() + got, entry.size - got);
-    if (n < 0) {
-      error = zip_file_strerror(file);
-      break;
-    }
-    if (n == 0) {
-      error = "ends early";
-      break;
-    }
-    got += static_cast<std::uint64_t>(n);
-  }
-  // One more read: libzip checks the checksum and length at the end.
-  if (error.empty()) {
-    char extra;
-    const zip_int64_t n = zip_fread(file, &extra, 1);
-    if (n < 0) error = zip_file_strerror(file);
-    else if (n > 0) error = "longer than its declared size";
-  }
+  const std::string error = ReadToEnd(file, entry, &object.bytes);
   zip_fclose(file);
   if (!error.empty()) return IoError{where + error};
   return object;
+}
+
+IoStatus Bundle::Verify() const {
+  if (!archive_) return IoError{Where() + "unloaded"};
+  std::uint64_t total = 0;
+  for (const Entry& e : entries_) {
+    if (std::string problem = SizeProblem(e); !problem.empty()) return IoError{Where() + e.name + ": " + problem};
+    total += e.size;
+  }
+  if (total > kMaxTotalBytes) return IoError{Where() + "its objects are too large together (" + std::to_string(total) + " bytes)"};
+  for (const Entry& e : entries_) {
+    zip_file_t* file = zip_fopen_index(archive_, e.index, 0);
+    if (!file) return IoError{Where() + e.name + ": " + zip_strerror(archive_)};
+    const std::string error = ReadToEnd(file, e, nullptr);
+    zip_fclose(file);
+    if (!error.empty()) return IoError{Where() + e.name + ": " + error};
+  }
+  return {};
 }
 
 IoResult<BundleObject> Bundle::LoadObject(std::string_view name) const {

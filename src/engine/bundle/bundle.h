@@ -26,8 +26,10 @@
 // read (bad compression data, wrong checksum, encrypted, or declaring a size
 // beyond `kMaxObjectBytes`, a compressed size beyond the bundle's own size or
 // a size far beyond what its compressed size allows)
-// gives an error for that object only. After `Unload` every load fails and
-// `Contains` is false. Main thread only.
+// gives an error for that object only. `Verify` reads every object once, to
+// the end, before a bundle is trusted (the cache does so before it stores a
+// version). After `Unload` every load fails and `Contains` is false. Main
+// thread only.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -45,12 +47,16 @@
 #include "engine/storage/io_result.h"
 
 struct zip;
+struct zip_file;
+typedef struct zip_file zip_file_t;
 
 namespace engine {
 
 class Bundle : public std::enable_shared_from_this<Bundle> {
  public:
   static constexpr std::uint64_t kMaxObjectBytes = std::uint64_t(512) << 20;
+  // All objects of one bundle together, uncompressed.
+  static constexpr std::uint64_t kMaxTotalBytes = std::uint64_t(1) << 30;
 
   // Opens a bundle file. `name` defaults to the file's name.
   static IoResult<std::shared_ptr<Bundle>> OpenFile(const std::filesystem::path& file, std::string name = {});
@@ -81,6 +87,12 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   // Every object of kind Text, in the zip's entry order.
   IoResult<std::vector<BundleObject>> LoadAllTextObjects() const;
 
+  // Reads every object to its end without keeping it: each must be within
+  // the size limits above and read back whole with the right checksum, and
+  // all together must declare at most `kMaxTotalBytes`. The first failure
+  // names the object.
+  IoStatus Verify() const;
+
   Task<IoResult<BundleObject>> LoadObjectAsync(std::string name);
   Task<IoResult<AtlasLayout>> LoadSpriteAtlasAsync(std::string name);
   Task<IoResult<std::vector<BundleObject>>> LoadAllTextObjectsAsync();
@@ -103,6 +115,10 @@ class Bundle : public std::enable_shared_from_this<Bundle> {
   const Entry* Find(std::string_view name) const;
   const Entry* FindTyped(std::string_view name, BundleObjectKind kind) const;
   IoResult<BundleObject> Read(const Entry& entry) const;
+  // Empty when the entry's sizes are plausible, else why not.
+  std::string SizeProblem(const Entry& entry) const;
+  // Reads an opened entry to its end into `out` (nullptr: only checks).
+  std::string ReadToEnd(zip_file_t* file, const Entry& entry, std::string* out) const;
   IoResult<AtlasLayout> ReadAtlas(const Entry& sidecar) const;
   std::string Where() const;
 

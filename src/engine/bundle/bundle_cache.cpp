@@ -108,20 +108,31 @@ IoResult<std::shared_ptr<Bundle>> BundleCache::OpenCached(std::string_view name,
   return opened;
 }
 
+IoStatus BundleCache::Check(const std::string& name, const Bundle& bundle) const {
+  if (auto verified = bundle.Verify(); !verified) return verified;
+  if (verifier_) return verifier_(name, bundle);
+  return {};
+}
+
 IoResult<BundleCache::Stored> BundleCache::Store(const std::string& name, const fs::path& temp,
-                                                 std::optional<Hash128> expected) {
+                                                 std::optional<Hash128> expected, bool* storageError) {
   auto hash = ContentHashOfFile(temp);
   if (!hash) return IoError{hash.Error()};
   if (expected && hash.Value() != *expected)
     return IoError{"bundle " + name + ": wrong content (hash " + hash.Value().ToString() + ", expected " +
                    expected->ToString() + ")"};
-  if (auto check = Bundle::OpenFile(temp, name); !check) return IoError{check.Error()};
+  {
+    auto opened = Bundle::OpenFile(temp, name);
+    if (!opened) return IoError{opened.Error()};
+    if (auto checked = Check(name, *opened.Value()); !checked) return IoError{checked.Error()};
+  }
 
   const fs::path final = NameFolder(name) / hash.Value().ToString();
   std::error_code ec;
   if (fs::is_regular_file(final, ec)) {
     RemoveFileIfPresent(temp);  // the same bytes are already in place
   } else if (auto moved = RenameDurably(temp, final); !moved) {
+    if (storageError) *storageError = true;
     return IoError{moved.Error()};
   }
   return Stored{hash.Value(), FileSize(final)};
@@ -135,7 +146,7 @@ void BundleCache::DropOthersAfterStore(const std::string& name, const Stored& st
 }
 
 Task<BundleFetchResult> BundleCache::FetchBundle(std::string url, std::optional<Hash128> hash,
-                                                 std::shared_ptr<FetchProgress> progress) {
+                                                 std::shared_ptr<FetchProgress> progress, FetchLimits limits) {
   BundleFetchResult result;
   auto reject = [&](std::string_view name, std::string error, bool network = true) {
     result.bundle.reset();
@@ -163,11 +174,13 @@ Task<BundleFetchResult> BundleCache::FetchBundle(std::string url, std::optional<
   }
 
   if (auto made = EnsureFolder(NameFolder(name)); !made) {
+    result.storageError = true;
     reject(name, made.Error());
     co_return result;
   }
   auto created = CreateTempFileIn(NameFolder(name), kTempPrefix);
   if (!created) {
+    result.storageError = true;
     reject(name, created.Error());
     co_return result;
   }
@@ -175,11 +188,12 @@ Task<BundleFetchResult> BundleCache::FetchBundle(std::string url, std::optional<
   if (!progress) progress = std::make_shared<FetchProgress>();
 
   std::shared_ptr<BundleFetcher> fetcher = fetcher_;  // lives while its task runs
-  const FetchResult fetched = co_await fetcher->Fetch(url, temp.path, progress);
+  const FetchResult fetched = co_await fetcher->Fetch(url, temp.path, progress, limits);
   result.downloadedBytes = fetched.bytes;
   result.status = fetched.status;
   result.httpError = fetched.httpError;
   result.networkError = fetched.networkError;
+  result.storageError = fetched.storageError;
   if (!fetched.Ok()) {
     reject(name, "bundle " + name + " from " + url + ": " + fetched.error, fetched.networkError);
     co_return result;
@@ -191,7 +205,7 @@ Task<BundleFetchResult> BundleCache::FetchBundle(std::string url, std::optional<
   }
 
   if (hash) {
-    auto stored = Store(name, temp.path, hash);
+    auto stored = Store(name, temp.path, hash, &result.storageError);
     if (!stored) {
       reject(name, stored.Error());
       co_return result;
@@ -221,6 +235,10 @@ Task<BundleFetchResult> BundleCache::FetchBundle(std::string url, std::optional<
     reject(name, opened.Error());
     co_return result;
   }
+  if (auto checked = Check(name, *opened.Value()); !checked) {
+    reject(name, checked.Error());
+    co_return result;
+  }
   TraceBundle("download", name, fetched.bytes, computed.Value(), {{"cached", false}});
   TraceBundle("open", name, fetched.bytes, computed.Value());
   result.bundle = std::move(opened).Value();
@@ -229,7 +247,7 @@ Task<BundleFetchResult> BundleCache::FetchBundle(std::string url, std::optional<
 }
 
 IoResult<Hash128> BundleCache::Import(std::string_view nameView, const fs::path& source,
-                                      std::optional<Hash128> expected) {
+                                      std::optional<Hash128> expected, bool* storageError) {
   const std::string name(nameView);
   auto fail = [&](std::string error) -> IoResult<Hash128> {
     TraceBundle("reject", name, 0, expected, {{"reason", error}});
@@ -237,14 +255,26 @@ IoResult<Hash128> BundleCache::Import(std::string_view nameView, const fs::path&
   };
   if (!IsValidBundleName(name)) return fail("not a bundle name: \"" + name + "\"");
   if (expected && IsVersionCached(name, *expected)) return *expected;
-  if (auto made = EnsureFolder(NameFolder(name)); !made) return fail(made.Error());
+  bool storage = false;
+  if (!storageError) storageError = &storage;
+  if (auto made = EnsureFolder(NameFolder(name)); !made) {
+    *storageError = true;
+    return fail(made.Error());
+  }
   auto created = CreateTempFileIn(NameFolder(name), kTempPrefix);
-  if (!created) return fail(created.Error());
+  if (!created) {
+    *storageError = true;
+    return fail(created.Error());
+  }
   TempFile temp{created.Value()};
   std::error_code ec;
+  if (!fs::is_regular_file(source, ec)) return fail("no such file: " + source.string());
   fs::copy_file(source, temp.path, fs::copy_options::overwrite_existing, ec);
-  if (ec) return fail("cannot copy " + source.string() + ": " + ec.message());
-  auto stored = Store(name, temp.path, expected);
+  if (ec) {
+    *storageError = true;  // the source is there: what failed is the writing
+    return fail("cannot copy " + source.string() + ": " + ec.message());
+  }
+  auto stored = Store(name, temp.path, expected, storageError);
   if (!stored) return fail(stored.Error());
   temp.Release();
   DropOthersAfterStore(name, stored.Value());

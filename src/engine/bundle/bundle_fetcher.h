@@ -6,7 +6,8 @@
 //
 //   class MyFetcher : public engine::BundleFetcher {
 //     engine::Task<engine::FetchResult> Fetch(std::string url, std::filesystem::path dest,
-//                                             std::shared_ptr<engine::FetchProgress> progress) override;
+//                                             std::shared_ptr<engine::FetchProgress> progress,
+//                                             engine::FetchLimits limits) override;
 //   };
 //
 // The contract of `Fetch`:
@@ -17,9 +18,14 @@
 //   - never block a frame for long: wait with the task waits (core/task.h);
 //   - when the task is destroyed mid-transfer (cancelled), stop the transfer
 //     and release everything; the caller removes the file;
+//   - keep to `limits`: a body longer than `maxBytes` (announced or while
+//     it arrives) fails as a network error, and so does a transfer that
+//     outlasts `timeoutSeconds` (when set; else the fetcher's own);
 //   - report in the result: network failure (no connection, time-out, body
-//     cut short), HTTP failure (status >= 400), the status, the error text
-//     for the log, the byte count, and the announced length if there was one.
+//     cut short, over the limit), HTTP failure (status >= 400), a storage
+//     failure (`dest` could not be written: disk full, read-only), the
+//     status, the error text for the log, the byte count, and the announced
+//     length if there was one.
 //
 // Implementations here: FileBundleFetcher (file:// URLs and plain paths),
 // HttpBundleFetcher (http, https; libcurl), and SchemeBundleFetcher, which
@@ -43,8 +49,14 @@ struct FetchProgress {
   std::optional<std::uint64_t> total;     // announced length, once known
 };
 
+struct FetchLimits {
+  std::optional<std::uint64_t> maxBytes;  // unset: no limit
+  double timeoutSeconds = 0;              // <= 0: the fetcher's own
+};
+
 struct FetchResult {
   bool networkError = false;  // no connection, time-out, transfer cut short, unreadable file
+  bool storageError = false;  // the destination could not be written (also a network error)
   bool httpError = false;     // an HTTP status of 400 or more
   long status = 0;            // the HTTP status (0 when there was none)
   std::string error;          // what went wrong, for the log (empty on success)
@@ -58,7 +70,7 @@ class BundleFetcher {
  public:
   virtual ~BundleFetcher() = default;
   virtual Task<FetchResult> Fetch(std::string url, std::filesystem::path dest,
-                                  std::shared_ptr<FetchProgress> progress) = 0;
+                                  std::shared_ptr<FetchProgress> progress, FetchLimits limits) = 0;
 };
 
 // The URL's scheme in lower case ("http", "file"); empty for a plain path.

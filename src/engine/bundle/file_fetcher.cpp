@@ -43,9 +43,10 @@ struct File {
   }
 };
 
-FetchResult Failure(std::string error) {
+FetchResult Failure(std::string error, bool storage = false) {
   FetchResult r;
   r.networkError = true;
+  r.storageError = storage;
   r.error = std::move(error);
   return r;
 }
@@ -68,7 +69,7 @@ std::optional<std::filesystem::path> FileBundleFetcher::PathOfUrl(std::string_vi
 }
 
 Task<FetchResult> FileBundleFetcher::Fetch(std::string url, std::filesystem::path dest,
-                                           std::shared_ptr<FetchProgress> progress) {
+                                           std::shared_ptr<FetchProgress> progress, FetchLimits limits) {
   auto path = PathOfUrl(url);
   if (!path) co_return Failure("not a local file URL: " + url);
   std::error_code ec;
@@ -76,19 +77,22 @@ Task<FetchResult> FileBundleFetcher::Fetch(std::string url, std::filesystem::pat
   File in{std::fopen(path->c_str(), "rb")};
   if (!in.f) co_return Failure("cannot open " + path->string());
   File out{std::fopen(dest.c_str(), "wb")};
-  if (!out.f) co_return Failure("cannot write " + dest.string());
+  if (!out.f) co_return Failure("cannot write " + dest.string(), true);
 
   FetchResult result;
   const auto size = std::filesystem::file_size(*path, ec);
   if (!ec) result.expectedBytes = size;
   if (progress) progress->total = result.expectedBytes;
+  if (limits.maxBytes && !ec && size > *limits.maxBytes)
+    co_return Failure(path->string() + ": too large (" + std::to_string(size) + " bytes)");
 
   std::vector<char> buf(kChunk);
   auto sliceStart = std::chrono::steady_clock::now();
   for (;;) {
     const std::size_t n = std::fread(buf.data(), 1, buf.size(), in.f);
-    if (n > 0 && std::fwrite(buf.data(), 1, n, out.f) != n) co_return Failure("cannot write " + dest.string());
+    if (n > 0 && std::fwrite(buf.data(), 1, n, out.f) != n) co_return Failure("cannot write " + dest.string(), true);
     result.bytes += n;
+    if (limits.maxBytes && result.bytes > *limits.maxBytes) co_return Failure(path->string() + ": too large");
     if (progress) progress->bytes = result.bytes;
     if (n < buf.size()) break;
     if (std::chrono::steady_clock::now() - sliceStart > kFrameBudget) {
@@ -97,7 +101,7 @@ Task<FetchResult> FileBundleFetcher::Fetch(std::string url, std::filesystem::pat
     }
   }
   if (std::ferror(in.f)) co_return Failure("cannot read " + path->string());
-  if (std::fflush(out.f) != 0) co_return Failure("cannot write " + dest.string());
+  if (std::fflush(out.f) != 0) co_return Failure("cannot write " + dest.string(), true);
   co_return result;
 }
 

@@ -18,7 +18,7 @@ namespace engine {
 class FileBundleFetcher : public BundleFetcher {
  public:
   Task<FetchResult> Fetch(std::string url, std::filesystem::path dest,
-                          std::shared_ptr<FetchProgress> progress) override;
+                          std::shared_ptr<FetchProgress> progress, FetchLimits limits) override;
 
   // The local path a file URL or plain path names; nullopt if it names
   // another host or is malformed.

@@ -7,9 +7,11 @@ namespace engine {
 HttpBundleFetcher::HttpBundleFetcher(HttpFetchOptions options) : options_(options) {}
 
 Task<FetchResult> HttpBundleFetcher::Fetch(std::string url, std::filesystem::path dest,
-                                           std::shared_ptr<FetchProgress> progress) {
+                                           std::shared_ptr<FetchProgress> progress, FetchLimits limits) {
   HttpRequest request = HttpRequest::Get(std::move(url));
-  request.SetConnectTimeout(options_.connectTimeoutSeconds).SetTimeout(options_.timeoutSeconds);
+  request.SetConnectTimeout(options_.connectTimeoutSeconds)
+      .SetTimeout(limits.timeoutSeconds > 0 ? limits.timeoutSeconds : options_.timeoutSeconds);
+  if (limits.maxBytes) request.SetMaxBytes(*limits.maxBytes);
   request.SetDownloadFile(dest.string());
   request.Start();
   while (!request.IsDone()) {
@@ -22,10 +24,11 @@ Task<FetchResult> HttpBundleFetcher::Fetch(std::string url, std::filesystem::pat
   const HttpResponse& r = request.Response();
   FetchResult result;
   result.networkError = r.networkError;
+  result.storageError = r.writeError;
   result.httpError = r.httpError;
   result.status = r.status;
   result.error = r.error;
-  if (r.networkError && r.expectedBytes && r.downloadedBytes < *r.expectedBytes)
+  if (r.networkError && !r.tooLarge && !r.writeError && r.expectedBytes && r.downloadedBytes < *r.expectedBytes)
     result.error = "transfer cut short: " + r.error;
   result.bytes = r.downloadedBytes;
   result.expectedBytes = r.expectedBytes;

@@ -21,7 +21,7 @@ class HttpBundleFetcher : public BundleFetcher {
  public:
   explicit HttpBundleFetcher(HttpFetchOptions options = {});
   Task<FetchResult> Fetch(std::string url, std::filesystem::path dest,
-                          std::shared_ptr<FetchProgress> progress) override;
+                          std::shared_ptr<FetchProgress> progress, FetchLimits limits) override;
 
  private:
   HttpFetchOptions options_;

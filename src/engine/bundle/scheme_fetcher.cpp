@@ -19,7 +19,7 @@ void SchemeBundleFetcher::Register(const std::string& scheme, std::shared_ptr<Bu
 }
 
 Task<FetchResult> SchemeBundleFetcher::Fetch(std::string url, std::filesystem::path dest,
-                                             std::shared_ptr<FetchProgress> progress) {
+                                             std::shared_ptr<FetchProgress> progress, FetchLimits limits) {
   std::string scheme = UrlScheme(url);
   if (scheme.empty()) scheme = "file";
   auto it = fetchers_.find(scheme);
@@ -31,7 +31,7 @@ Task<FetchResult> SchemeBundleFetcher::Fetch(std::string url, std::filesystem::p
   }
   // Hold the fetcher: it must live while its task runs.
   std::shared_ptr<BundleFetcher> fetcher = it->second;
-  co_return co_await fetcher->Fetch(std::move(url), std::move(dest), std::move(progress));
+  co_return co_await fetcher->Fetch(std::move(url), std::move(dest), std::move(progress), limits);
 }
 
 }  // namespace engine

@@ -25,7 +25,7 @@ class SchemeBundleFetcher : public BundleFetcher {
   void Register(const std::string& scheme, std::shared_ptr<BundleFetcher> fetcher);
 
   Task<FetchResult> Fetch(std::string url, std::filesystem::path dest,
-                          std::shared_ptr<FetchProgress> progress) override;
+                          std::shared_ptr<FetchProgress> progress, FetchLimits limits) override;
 
  private:
   std::map<std::string, std::shared_ptr<BundleFetcher>> fetchers_;

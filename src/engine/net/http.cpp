@@ -13,13 +13,16 @@ namespace {
 
 constexpr double DEFAULT_TIMEOUT = 60;
 constexpr double DEFAULT_CONNECT_TIMEOUT = 10;
+constexpr long DEFAULT_LOW_SPEED_BYTES = 1024;
+constexpr long DEFAULT_LOW_SPEED_SECONDS = 15;
 
 struct Client {
   CURLM* multi = nullptr;
   // Every running transfer. Holding them here is what keeps a
   // fire-and-forget request alive until it is done.
   std::vector<std::shared_ptr<detail::Transfer>> running;
-  detail::ClientSettings settings{{}, DEFAULT_TIMEOUT, DEFAULT_CONNECT_TIMEOUT};
+  detail::ClientSettings settings{{}, DEFAULT_TIMEOUT, DEFAULT_CONNECT_TIMEOUT, DEFAULT_LOW_SPEED_BYTES,
+                                  DEFAULT_LOW_SPEED_SECONDS};
   std::vector<std::string> secretParameters = DefaultSecretParameters();
 
   ~Client() { Close(); }
@@ -133,6 +136,11 @@ void Http::WaitForActivity(int maxMs) {
   Client& c = TheClient();
   if (!c.multi || c.running.empty() || maxMs <= 0) return;
   curl_multi_poll(c.multi, nullptr, 0, maxMs, nullptr);
+}
+
+void Http::SetLowSpeedLimit(long bytesPerSecond, long seconds) {
+  TheClient().settings.lowSpeedBytes = std::max(0L, bytesPerSecond);
+  TheClient().settings.lowSpeedSeconds = std::max(1L, seconds);
 }
 
 void Http::SetCaFile(std::string path) { TheClient().settings.caFile = std::move(path); }

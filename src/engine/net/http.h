@@ -10,12 +10,12 @@
 //   TaskScheduler::Tick();
 //
 // Update lets every transfer read and write what its socket has ready and
-// returns; it never waits for the network. (A file:// transfer is read in one
-// go by curl, which for large local files takes a moment.)
+// returns; it never waits for the network.
 //
 // Connections are kept alive and reused between requests to the same host.
-// Redirects are followed (up to 10, to http and https only). TLS peers and
-// host names are always verified.
+// Only http and https are spoken, in requests and in redirects (up to 10
+// are followed). TLS peers and host names are always verified. A transfer
+// that stays below the low-speed limit for its whole window is ended.
 //
 // Every request that finishes writes the trace event
 //   http  method, url (secrets masked), status (0: no reply), ms,
@@ -69,6 +69,11 @@ class Http {
   // Default 10. Values <= 0 restore the default.
   static void SetConnectTimeout(double seconds);
   static double ConnectTimeout();
+
+  // A transfer receiving and sending less than `bytesPerSecond` on average
+  // over `seconds` is ended as a network error. Default: 1024 bytes per
+  // second over 15 s. `bytesPerSecond` 0 switches the limit off.
+  static void SetLowSpeedLimit(long bytesPerSecond, long seconds);
 
   // Query parameter names whose values the trace masks. Default:
   // `DefaultSecretParameters()` (password, password_new, createdPassword, sid).

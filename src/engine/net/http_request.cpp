@@ -74,6 +74,16 @@ HttpRequest& HttpRequest::SetHeader(std::string name, std::string value) {
   return *this;
 }
 
+HttpRequest& HttpRequest::SetMaxBytes(std::uint64_t bytes) {
+  if (transfer_ && transfer_->state == detail::TransferState::Idle) transfer_->maxBytes = bytes;
+  return *this;
+}
+
+HttpRequest& HttpRequest::SetRedirectPolicy(RedirectPolicy policy) {
+  if (transfer_ && transfer_->state == detail::TransferState::Idle) transfer_->redirects = policy;
+  return *this;
+}
+
 HttpRequest& HttpRequest::SetDownloadFile(std::string path) {
   if (transfer_ && transfer_->state == detail::TransferState::Idle) transfer_->downloadPath = std::move(path);
   return *this;

@@ -12,8 +12,9 @@
 // download into), sent once and then read. The transfer runs in the
 // background of the frame loop: `Http::Update()` (http.h) advances every
 // transfer once per frame without blocking, so a task that awaits `Send()`
-// resumes in the frame in which the reply is complete. URLs may be http://,
-// https:// (certificates verified, see `Http::SetCaFile`) or file://.
+// resumes in the frame in which the reply is complete. URLs must be http://
+// or https:// (certificates verified, see `Http::SetCaFile`); any other
+// scheme, also in a redirect, fails as a network error.
 //
 // Cancellation: destroying the request, calling `Abort()`, or destroying a
 // task that is suspended in `co_await request.Send()` stops the transfer at
@@ -26,6 +27,15 @@
 //                 that could not be read or written, or cancelled.
 //   httpError     a complete reply with a status of 400 or more.
 // Exactly one of them, or neither (success), is set once the request is done.
+//
+// Limits: a body longer than `SetMaxBytes` (announced in Content-Length or
+// counted while it arrives), or more than `kMaxHeaderBytes` of header lines,
+// ends the transfer as a network error with `tooLarge`. A transfer slower
+// than the client's low-speed limit for its whole window ends as a network
+// error too (`Http::SetLowSpeedLimit`). With `RedirectPolicy::SameHost` a
+// redirect to another host, or from https to http, is not followed: the
+// transfer ends as a network error with `redirectRefused`, and the other
+// host is never contacted.
 //
 // Time-outs are real (wall-clock) time, independent of the game clock, so a
 // virtual-clock run (`--fast`) waits for replies frame by frame.
@@ -49,14 +59,25 @@ struct Transfer;
 enum class HttpMethod { Get, Put, Head };
 const char* HttpMethodName(HttpMethod method);
 
+enum class RedirectPolicy {
+  Follow,    // any http or https target (up to 10 redirects)
+  SameHost,  // only on the same host, and never from https down to http
+};
+
+// Header lines one transfer may receive, over all replies of its redirects.
+constexpr std::uint64_t kMaxHeaderBytes = 256 << 10;
+
 // What came back. Filled when the request is done (and partly while it runs).
 struct HttpResponse {
   // HTTP status code of the final reply (after redirects); 0 when no reply
-  // arrived and for file:// transfers.
+  // arrived.
   long status = 0;
   bool networkError = false;
   bool httpError = false;
   bool cancelled = false;  // ended by Abort / destruction (also a network error)
+  bool tooLarge = false;   // over the byte limit of its body or headers (also a network error)
+  bool redirectRefused = false;  // a redirect against the policy (also a network error)
+  bool writeError = false;  // the download file could not be written (also a network error)
   // Why it failed, in words (curl's message, or "HTTP 404"); empty on success.
   std::string error;
   // The reply body (empty for HEAD and for downloads into a file).
@@ -102,6 +123,10 @@ class HttpRequest {
   // Adds or replaces a request header field (names compare without case).
   // An empty value removes a field that curl would send by itself.
   HttpRequest& SetHeader(std::string name, std::string value);
+  // Largest body accepted, in bytes; unset (the default) means no limit.
+  HttpRequest& SetMaxBytes(std::uint64_t bytes);
+  // Which redirects are followed (default `RedirectPolicy::Follow`).
+  HttpRequest& SetRedirectPolicy(RedirectPolicy policy);
   // Writes the body into the file at `path` instead of `text`. The body
   // goes to "<path>.part" first and is renamed to `path` only when the
   // request succeeds; on any failure the part file is removed and an

@@ -1,10 +1,13 @@
 #include "engine/net/transfer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "engine/net/url.h"
 
 namespace engine::detail {
 namespace {
@@ -15,14 +18,23 @@ long Milliseconds(double seconds) {
   return static_cast<long>(ms);
 }
 
+bool IsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
-  if (!t->response.expectedBytes) t->NoteExpectedBytes();
+  if (!t->response.expectedBytes && !t->NoteExpectedBytes()) return 0;
+  if (t->maxBytes && t->response.downloadedBytes + n > *t->maxBytes) {
+    t->Refuse(true, "reply too large (more than " + std::to_string(*t->maxBytes) + " bytes)");
+    return 0;
+  }
   if (t->file) {
     // A short count makes curl stop with CURLE_WRITE_ERROR.
     const std::size_t written = std::fwrite(data, 1, n, t->file);
     t->response.downloadedBytes += written;
+    if (written != n) t->response.writeError = true;
     return written;
   }
   t->response.text.append(data, n);
@@ -34,13 +46,26 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
   auto* t = static_cast<Transfer*>(user);
   const std::size_t n = size * count;
   const std::string_view line(data, n);
+  t->headerBytes += n;
+  if (t->headerBytes > kMaxHeaderBytes) {
+    t->Refuse(true, "reply headers too large");
+    return 0;
+  }
   if (line.rfind("HTTP/", 0) == 0) {
     // A new reply begins (after a redirect or an interim reply): only the
     // headers of the last one count.
     t->response.headers.Clear();
     t->response.expectedBytes.reset();
+    const std::size_t space = line.find(' ');
+    t->replyStatus = space == std::string_view::npos ? 0 : std::atol(std::string(line.substr(space + 1, 3)).c_str());
   } else if (line == "\r\n" || line == "\n") {
-    t->NoteExpectedBytes();
+    if (IsRedirect(t->replyStatus) && t->response.headers.Has("Location")) {
+      // The body of a redirect is not the reply, and its target is checked
+      // before curl goes there.
+      if (!t->RedirectAllowed()) return 0;
+    } else if (!t->NoteExpectedBytes()) {
+      return 0;
+    }
   } else {
     t->response.headers.AddLine(line);
   }
@@ -74,16 +99,42 @@ Transfer::~Transfer() {
   CloseFile(false);
 }
 
-void Transfer::NoteExpectedBytes() {
-  if (!easy) return;
+bool Transfer::NoteExpectedBytes() {
+  if (!easy) return true;
   curl_off_t length = -1;
-  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) return;
+  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) return true;
   response.expectedBytes = static_cast<std::uint64_t>(length);
+  if (maxBytes && method != HttpMethod::Head && *response.expectedBytes > *maxBytes) {
+    Refuse(true, "reply too large (" + std::to_string(length) + " bytes announced, at most " +
+                     std::to_string(*maxBytes) + " accepted)");
+    return false;
+  }
   // Growing a large body step by step copies it again and again; reserve
   // once, but never trust a huge announced length with memory up front.
   constexpr curl_off_t RESERVE_LIMIT = 64 << 20;
   if (!file && method != HttpMethod::Head && length <= RESERVE_LIMIT)
     response.text.reserve(static_cast<std::size_t>(length));
+  return true;
+}
+
+void Transfer::Refuse(bool large, std::string why) {
+  if (!response.error.empty()) return;  // the first reason counts
+  response.tooLarge = large;
+  response.redirectRefused = !large;
+  response.error = std::move(why);
+}
+
+bool Transfer::RedirectAllowed() {
+  if (redirects == RedirectPolicy::Follow) return true;
+  char* current = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+  const std::string from = current ? current : url;
+  const std::string location = response.headers.Get("Location");
+  const auto a = HttpOriginOf(from);
+  const auto b = HttpOriginOf(location, from);
+  if (a && b && a->host == b->host && !(a->scheme == "https" && b->scheme == "http")) return true;
+  Refuse(false, "redirect refused: " + MaskUrlSecrets(location));
+  return false;
 }
 
 bool Transfer::Prepare(const ClientSettings& settings) {
@@ -100,6 +151,7 @@ bool Transfer::Prepare(const ClientSettings& settings) {
   if (!downloadPath.empty()) {
     file = std::fopen(PartPath(downloadPath).c_str(), "wb");
     if (!file) {
+      response.writeError = true;
       Fail("cannot write " + PartPath(downloadPath));
       return false;
     }
@@ -113,7 +165,7 @@ bool Transfer::Prepare(const ClientSettings& settings) {
   set(CURLOPT_PRIVATE, static_cast<void*>(this));
   set(CURLOPT_NOSIGNAL, 1L);
   set(CURLOPT_ERRORBUFFER, errorBuffer);
-  set(CURLOPT_PROTOCOLS_STR, "http,https,file");
+  set(CURLOPT_PROTOCOLS_STR, "http,https");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   set(CURLOPT_FOLLOWLOCATION, 1L);
   set(CURLOPT_MAXREDIRS, 10L);
@@ -122,6 +174,10 @@ bool Transfer::Prepare(const ClientSettings& settings) {
   set(CURLOPT_TIMEOUT_MS, Milliseconds(timeout > 0 ? timeout : settings.defaultTimeout));
   set(CURLOPT_CONNECTTIMEOUT_MS,
       Milliseconds(connectTimeout > 0 ? connectTimeout : settings.connectTimeout));
+  if (settings.lowSpeedBytes > 0) {
+    set(CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedBytes);
+    set(CURLOPT_LOW_SPEED_TIME, settings.lowSpeedSeconds);
+  }
   set(CURLOPT_SSL_VERIFYPEER, 1L);
   set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (!settings.caFile.empty()) set(CURLOPT_CAINFO, settings.caFile.c_str());
@@ -173,10 +229,12 @@ void Transfer::Complete(CURLcode result) {
   long status = 0;
   if (easy) curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   response.status = status;
-  NoteExpectedBytes();
-  if (result != CURLE_OK) {
+  if (!response.tooLarge && !response.redirectRefused) NoteExpectedBytes();
+  if (response.tooLarge || response.redirectRefused) {
+    response.networkError = true;  // `error` says which limit
+  } else if (result != CURLE_OK) {
     response.networkError = true;
-    response.error = curl_easy_strerror(result);
+    response.error = response.writeError ? "cannot write " + PartPath(downloadPath) : curl_easy_strerror(result);
     if (errorBuffer[0] != '\0') response.error += std::string(": ") + errorBuffer;
   } else if (status >= 400) {
     response.httpError = true;
@@ -188,6 +246,7 @@ void Transfer::Complete(CURLcode result) {
     std::filesystem::rename(PartPath(downloadPath), downloadPath, ec);
     if (ec) {
       response.networkError = true;
+      response.writeError = true;
       response.error = "cannot move the download to " + downloadPath + ": " + ec.message();
       std::filesystem::remove(PartPath(downloadPath), ec);
     }
@@ -230,6 +289,7 @@ void Transfer::CloseFile(bool keep) {
   file = nullptr;
   if (keep && !closed) {
     response.networkError = true;
+    response.writeError = true;
     response.error = "cannot write " + PartPath(downloadPath);
     keep = false;
   }

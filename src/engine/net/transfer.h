@@ -6,6 +6,7 @@
 #pragma once
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,8 @@ struct ClientSettings {
   std::string caFile;
   double defaultTimeout = 60;
   double connectTimeout = 10;
+  long lowSpeedBytes = 1024;  // per second; 0: no limit
+  long lowSpeedSeconds = 15;
 };
 
 struct Transfer {
@@ -33,6 +36,8 @@ struct Transfer {
   double timeout = 0;         // seconds; <= 0: client default
   double connectTimeout = 0;  // seconds; <= 0: client default
   std::string downloadPath;   // empty: into response.text
+  std::optional<std::uint64_t> maxBytes;  // body limit
+  RedirectPolicy redirects = RedirectPolicy::Follow;
 
   TransferState state = TransferState::Idle;
   bool neverRan = false;  // ended by Fail before it reached the network
@@ -43,6 +48,8 @@ struct Transfer {
   curl_slist* headerList = nullptr;
   std::FILE* file = nullptr;
   std::size_t bodySent = 0;
+  std::uint64_t headerBytes = 0;
+  long replyStatus = 0;  // of the reply whose headers are arriving
   std::chrono::steady_clock::time_point started;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
@@ -62,8 +69,14 @@ struct Transfer {
   // Ends a transfer that never ran, with a network error `message`.
   void Fail(std::string message);
 
-  // Reads the expected body size from curl, when it knows it.
-  void NoteExpectedBytes();
+  // Reads the expected body size from curl, when it knows it. False when
+  // it is over the limit (the transfer is then marked too large).
+  bool NoteExpectedBytes();
+  // Marks the transfer as ended by a limit or the redirect policy; the
+  // callback that calls it then returns a short count, which stops curl.
+  void Refuse(bool tooLarge, std::string why);
+  // At the end of a redirect's headers: false when the policy forbids it.
+  bool RedirectAllowed();
 
  private:
   void Finish();  // elapsed time, state Done, handle and file released

@@ -1,6 +1,10 @@
 #include "engine/net/url.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include <curl/curl.h>
 
 namespace engine {
 namespace {
@@ -146,5 +150,32 @@ std::string MaskUrlSecrets(std::string_view url, const std::vector<std::string>&
 }
 
 std::string MaskUrlSecrets(std::string_view url) { return MaskUrlSecrets(url, DefaultSecretParameters()); }
+
+std::optional<UrlOrigin> HttpOriginOf(std::string_view url, std::string_view base) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
+  if (!u) return std::nullopt;
+  const std::string text(url);
+  if (!base.empty()) {
+    const std::string b(base);
+    if (curl_url_set(u.get(), CURLUPART_URL, b.c_str(), 0) != CURLUE_OK) return std::nullopt;
+  }
+  // Without a base, only an absolute URL with its scheme is taken: curl
+  // would otherwise guess "http" for "example.org/x".
+  if (text.find('\0') != std::string::npos || curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+    return std::nullopt;
+  auto part = [&](CURLUPart which) -> std::optional<std::string> {
+    char* value = nullptr;
+    if (curl_url_get(u.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    std::string out(value);
+    curl_free(value);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  };
+  auto scheme = part(CURLUPART_SCHEME);
+  auto host = part(CURLUPART_HOST);
+  if (!scheme || !host || host->empty() || (*scheme != "http" && *scheme != "https")) return std::nullopt;
+  if (host->size() > 2 && host->front() == '[' && host->back() == ']') *host = host->substr(1, host->size() - 2);
+  return UrlOrigin{*scheme, *host};
+}
 
 }  // namespace engine

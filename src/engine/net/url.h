@@ -13,8 +13,12 @@
 // in an `EscapeSet` and call `PercentEncode`.
 //
 // All functions are pure and work on any input; none of them fails.
+//
+//   engine::HttpOriginOf("https://Quiz.example:8443/api")  -> {"https", "quiz.example"}
+//   engine::HttpOriginOf("/other", "http://a.example/x")    -> {"http", "a.example"}
 #pragma once
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -60,6 +64,19 @@ std::string UrlEscape(std::string_view text);
 // With `plusAsSpace`, "+" decodes to a space (query strings of HTML forms).
 // The result may hold any byte, including NUL ("%00").
 std::string UrlUnescape(std::string_view text, bool plusAsSpace = false);
+
+// Scheme and host of a web address, both in lower case.
+struct UrlOrigin {
+  std::string scheme;  // "http" or "https"
+  std::string host;    // a name or an address (IPv6 without brackets)
+  friend bool operator==(const UrlOrigin&, const UrlOrigin&) = default;
+};
+
+// The origin of `url`, an absolute http or https address with a host; with
+// `base`, a relative `url` is first resolved against it (as a redirect's
+// Location is). nullopt for anything else: another scheme, no host, a URL
+// curl cannot parse.
+std::optional<UrlOrigin> HttpOriginOf(std::string_view url, std::string_view base = {});
 
 // The query parameter names whose values `MaskUrlSecrets` hides by default:
 // password, password_new, createdPassword, sid.

@@ -43,7 +43,15 @@ PreferenceStore::~PreferenceStore() {
   sqlite3_close(db_);
 }
 
-IoResult<std::unique_ptr<PreferenceStore>> PreferenceStore::Open(const std::filesystem::path& file) {
+bool PreferenceStore::LastErrorIsDamage() const {
+  const int code = sqlite3_errcode(db_) & 0xff;
+  return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+IoResult<std::unique_ptr<PreferenceStore>> PreferenceStore::Open(const std::filesystem::path& file, bool* damaged) {
+  bool scratch = false;
+  if (!damaged) damaged = &scratch;
+  *damaged = false;
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
   if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -53,14 +61,35 @@ IoResult<std::unique_ptr<PreferenceStore>> PreferenceStore::Open(const std::file
   }
   std::unique_ptr<PreferenceStore> store(new PreferenceStore(db, file));
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // A file SQLite can only read (its folder or the file is read-only) would
+  // silently lose every write.
+  if (sqlite3_db_readonly(db, "main") == 1) return IoError{"preferences: " + file.string() + " is read-only"};
+  // Judge the file before anything is written to it, so that a damaged one
+  // can be kept as it was found.
+  auto check = Exec(db, "PRAGMA quick_check(1);");
+  if (!check || check.Value() != "ok") {
+    *damaged = !check ? store->LastErrorIsDamage() : true;
+    return IoError{"preferences: " + file.string() + " is damaged (" + (check ? check.Value() : check.Error()) + ")"};
+  }
+  auto existing = Exec(db, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'prefs';");
+  if (existing && existing.Value() != "0" && !Exec(db, "SELECT key, value FROM prefs LIMIT 0;")) {
+    *damaged = true;  // a table of another shape: not our store
+    return IoError{"preferences: " + file.string() + " holds a table prefs of another shape"};
+  }
   // WAL: a commit appends to the log, so a kill mid-write never damages what
   // was committed before. FULL: the log is flushed at every commit.
   auto mode = Exec(db, "PRAGMA journal_mode=WAL;");
-  if (!mode) return IoError{mode.Error() + " (" + file.string() + ")"};
+  if (!mode) {
+    *damaged = store->LastErrorIsDamage();
+    return IoError{mode.Error() + " (" + file.string() + ")"};
+  }
   if (mode.Value() != "wal")
     return IoError{"preferences: WAL mode refused for " + file.string() + " (" + mode.Value() + ")"};
   if (auto s = Exec(db, "PRAGMA synchronous=FULL;"); !s) return IoError{s.Error()};
-  if (auto s = store->Prepare(); !s) return IoError{s.Error() + " (" + file.string() + ")"};
+  if (auto s = store->Prepare(); !s) {
+    *damaged = store->LastErrorIsDamage();
+    return IoError{s.Error() + " (" + file.string() + ")"};
+  }
   return store;
 }
 

@@ -18,8 +18,10 @@
 // byte strings; every one is bound as an SQL parameter, never spliced into
 // SQL text.
 //
-// Failures: `Open` reports a file that cannot be created or is not a
-// database. After that, reads that fail (disk error, file locked beyond the
+// Failures: `Open` reports a file that cannot be created, cannot be
+// written, or is not a (sound) store: it runs SQLite's quick check and wants
+// the store's table in its shape; for those last cases it sets `*damaged`,
+// so the caller may move the file aside. After that, reads that fail (disk error, file locked beyond the
 // timeout) log a warning and return the fallback; writes return a status.
 // Main thread only.
 #pragma once
@@ -39,7 +41,7 @@ namespace engine {
 class PreferenceStore {
  public:
   // Opens or creates the store file (its folder must exist).
-  static IoResult<std::unique_ptr<PreferenceStore>> Open(const std::filesystem::path& file);
+  static IoResult<std::unique_ptr<PreferenceStore>> Open(const std::filesystem::path& file, bool* damaged = nullptr);
   // A store that lives only in memory (when no file can be opened).
   static std::unique_ptr<PreferenceStore> OpenInMemory();
 
@@ -64,6 +66,8 @@ class PreferenceStore {
  private:
   PreferenceStore(sqlite3* db, std::filesystem::path path);
   IoStatus Prepare();
+  // SQLite's own verdict on the last failure: the file is no database or a broken one.
+  bool LastErrorIsDamage() const;
   IoStatus Run(sqlite3_stmt* stmt, const char* what);
   // Binds `key` to the statement's first parameter and steps it once.
   // Returns SQLITE_ROW, SQLITE_DONE or an error code.

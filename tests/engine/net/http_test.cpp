@@ -1,5 +1,6 @@
 // Requests against a loopback server: methods, headers, status handling,
-// failures, file:// URLs, downloads into files, fire-and-forget, the trace.
+// failures, downloads into files, fire-and-forget, the trace. (Refused
+// protocols and limits: http_limits_test.cpp.)
 #include <gtest/gtest.h>
 
 #include "engine/core/trace.h"
@@ -153,27 +154,6 @@ TEST_F(HttpTest, NoReplyIsANetworkError) {
   EXPECT_TRUE(noUrl.IsNetworkError());
   auto unsupported = HttpRequest::Get("ftp://127.0.0.1/x");
   EXPECT_TRUE(RunToEnd(unsupported).networkError);
-}
-
-TEST_F(HttpTest, FileUrlsWork) {
-  TempDir dir;
-  WriteFile(dir.File("bundle.bin"), "abcdef");
-  const std::string url = "file://" + dir.File("bundle.bin");
-
-  auto get = HttpRequest::Get(url);
-  const HttpResponse& g = RunToEnd(get);
-  EXPECT_TRUE(g.Succeeded()) << g.error;
-  EXPECT_EQ(g.text, "abcdef");
-  EXPECT_EQ(g.status, 0);
-
-  auto head = HttpRequest::Head(url);
-  const HttpResponse& h = RunToEnd(head);
-  EXPECT_TRUE(h.Succeeded()) << h.error;
-  EXPECT_EQ(h.expectedBytes, 6u);
-  EXPECT_EQ(h.text, "");
-
-  auto missing = HttpRequest::Get("file://" + dir.File("missing.bin"));
-  EXPECT_TRUE(RunToEnd(missing).networkError);
 }
 
 TEST_F(HttpTest, DownloadIntoAFileAppearsOnlyOnSuccess) {

@@ -1,12 +1,17 @@
 #include "engine/storage/preference_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iostream>
 
 #include "engine/core/log.h"
 #include "engine/storage/encrypted_preferences.h"
 #include "engine/storage/file_io.h"
 #include "engine/storage/folders.h"
 #include "engine/storage/preferences.h"
+#include "support/small_disk.h"
 #include "temp_dir.h"
 
 using namespace engine;
@@ -94,23 +99,105 @@ TEST(PreferenceStore, KeysAndValuesAreDataNeverSql) {
   EXPECT_FALSE(store->HasKey(std::string("a\0c\xff\"'", 6)));
 }
 
-TEST(PreferenceStore, AFileThatIsNotADatabaseIsReportedAndTheAppFallsBackToMemory) {
+TEST(PreferenceStore, ADamagedStoreIsMovedAsideAndAFreshOneBegins) {
   testing_support::TempDir dir;
-  ASSERT_TRUE(WriteFileAtomic(dir / Preferences::FILE_NAME, std::string(4096, 'x')));
-  auto opened = PreferenceStore::Open(dir / Preferences::FILE_NAME);
-  ASSERT_FALSE(opened);
-  EXPECT_NE(opened.Error().find(Preferences::FILE_NAME), std::string::npos) << opened.Error();
+  // A database of another program: a "prefs" table of another shape.
+  const fs::path foreign = dir / "foreign.sqlite";
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open(foreign.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE prefs (name TEXT, size INTEGER);", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  // A store whose first table page was overwritten after it was written.
+  const fs::path broken = dir / "broken.sqlite";
+  {
+    auto store = OpenStore(broken);
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 200; ++i) ASSERT_TRUE(store->SetString("key" + std::to_string(i), std::string(100, 'v')));
+  }
+  {
+    auto bytes = ReadWholeFile(broken).Value();
+    auto wal = ReadWholeFile(fs::path(broken.string() + "-wal"));
+    ASSERT_GT(bytes.size(), 8192u) << "checkpointed on close";
+    std::fill(bytes.begin() + 4096 + 8, bytes.begin() + 8192, '\x7f');
+    ASSERT_TRUE(WriteFileAtomic(broken, bytes));
+  }
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"not a database", std::string(4096, 'x')},
+      {"a table of another shape", ReadWholeFile(foreign).Value()},
+      {"a damaged page", ReadWholeFile(broken).Value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir data;
+    const fs::path file = data / Preferences::FILE_NAME;
+    ASSERT_TRUE(WriteFileAtomic(file, c.bytes));
+    bool damaged = false;
+    auto opened = PreferenceStore::Open(file, &damaged);
+    ASSERT_FALSE(opened);
+    EXPECT_TRUE(damaged);
+    EXPECT_NE(opened.Error().find(Preferences::FILE_NAME), std::string::npos) << opened.Error();
 
-  Warnings warnings;
-  Preferences::Close();
-  Folders::SetPersistentDataDir(dir.Path());
-  PreferenceStore& shared = Preferences::Store();
-  EXPECT_EQ(shared.Path(), fs::path(":memory:"));
-  EXPECT_TRUE(shared.SetString("k", "v"));
-  EXPECT_EQ(shared.GetString("k"), "v");
-  EXPECT_EQ(warnings.lines.size(), 1u);
-  Preferences::Close();
-  Folders::ResetOverrides();
+    Warnings warnings;
+    Preferences::Close();
+    Folders::SetPersistentDataDir(data.Path());
+    PreferenceStore& shared = Preferences::Store();
+    EXPECT_EQ(shared.Path(), file);  // a fresh file, not memory
+    ASSERT_TRUE(shared.SetString("k", "v"));
+    const PreferencesProblem problem = Preferences::TakeProblem();
+    EXPECT_EQ(problem.kind, PreferencesProblem::Reset);
+    EXPECT_EQ(problem.folder, data.Path());
+    EXPECT_TRUE(ReadWholeFile(problem.keptCopy).ValueOr("") == c.bytes);  // kept as it was
+    EXPECT_EQ(Preferences::Problem().kind, PreferencesProblem::None);  // told once
+    EXPECT_EQ(warnings.lines.size(), 1u);
+    Preferences::Close();
+    EXPECT_EQ(OpenStore(file)->GetString("k"), "v");  // and it persists
+    Folders::ResetOverrides();
+  }
+}
+
+TEST(PreferenceStore, AStoreThatCannotBeWrittenFallsBackToMemoryAndSaysWhere) {
+  testing_support::TempDir dir;
+  // The folder is a file.
+  ASSERT_TRUE(WriteFileAtomic(dir / "file", "x"));
+  // A read-only folder holding a damaged store: it must stay as it is.
+  const fs::path readOnly = dir / "readonly";
+  testsupport::SmallDisk disk(readOnly, 1 << 20);
+  const bool haveReadOnly = disk.Ready() && WriteFileAtomic(readOnly / Preferences::FILE_NAME, "kaputt") &&
+                            disk.MakeReadOnly();
+  struct Case {
+    fs::path folder;
+    bool needsMount;
+  };
+  const Case cases[] = {{dir / "file", false}, {dir / "file" / "below", false}, {readOnly, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder.string());
+    if (c.needsMount && !haveReadOnly) {
+      std::cout << "[ SKIPPED  ] read-only folder: " << disk.WhyNot() << "\n";
+      continue;
+    }
+    Warnings warnings;
+    Preferences::Close();
+    Folders::SetPersistentDataDir(c.folder);
+    PreferenceStore& shared = Preferences::Store();
+    EXPECT_EQ(shared.Path(), fs::path(":memory:"));
+    EXPECT_TRUE(shared.SetString("k", "v"));
+    EXPECT_EQ(shared.GetString("k"), "v");
+    EXPECT_EQ(Preferences::Problem().kind, PreferencesProblem::Unwritable);
+    EXPECT_EQ(Preferences::Problem().folder, c.folder);
+    EXPECT_EQ(warnings.lines.size(), 1u);
+    Preferences::Close();
+    Folders::ResetOverrides();
+  }
+  if (haveReadOnly) {
+    EXPECT_EQ(ReadWholeFile(readOnly / Preferences::FILE_NAME).ValueOr(""), "kaputt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(readOnly), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(PreferenceStore, TheSharedStoreLivesInThePersistentDataFolder) {

@@ -1,9 +1,9 @@
-#include "tutorial/tutorial_step.h"
+#include "app/tutorial_step.h"
 
 #include "app/shared/audio_fades.h"
 #include "app/shared/ui_fades.h"
+#include "audio/voice_source.h"
 #include "engine/ui/ui.h"
-#include "tutorial/voice_source.h"
 
 namespace spl {
 

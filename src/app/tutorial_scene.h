@@ -1,5 +1,7 @@
 // tutorial_scene.h — the controller of one tutorial screen: a short
 // slideshow of steps moved through with the shared back and next buttons.
+// (It lives in app/ because screens of other folders are built on it too:
+// the starting player is one.)
 //
 //   class GameComponents : public TutorialScene {
 //    public:
@@ -35,7 +37,7 @@
 #include "engine/core/task.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
-#include "tutorial/tutorial_step.h"
+#include "app/tutorial_step.h"
 
 namespace spl {
 

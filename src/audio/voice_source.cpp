@@ -1,4 +1,4 @@
-#include "tutorial/voice_source.h"
+#include "audio/voice_source.h"
 
 #include "audio/audio_manager.h"
 

@@ -1,4 +1,4 @@
-#include "tutorial/tutorial_scene.h"
+#include "app/tutorial_scene.h"
 
 #include "app/game_manager.h"
 #include "app/global_ui.h"

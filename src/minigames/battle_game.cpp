@@ -1,0 +1,97 @@
+#include "minigames/battle_game.h"
+
+#include "app/shared/utility.h"
+#include "engine/runtime/scene_canvas.h"
+#include "engine/ui/ui.h"
+
+namespace spl {
+
+using namespace engine;
+
+BattleGame::BattleGame(Scene& s, const std::string& sceneName, const BattleClips& c)
+    : scene(s),
+      manager(*GameManager::Instance()),
+      canvas(CreateSceneCanvas(s, sceneName)),
+      canvasGroup(ui::Group(canvas, "Screen").Hidden()),
+      game(ui::Group(canvasGroup, "Game")),
+      clips(c) {}
+
+BattleGame::~BattleGame() = default;
+
+void BattleGame::BuildOverlays() {
+  miniGameScoreDisplay = &MiniGameScoreDisplay::Add(canvasGroup, manager);
+  result = std::make_unique<Result>(scene, canvasGroup);
+  result->nextButton.onClick.Connect([this] { OnResultNextClick(); });
+}
+
+Task<> BattleGame::LoadAudio() {
+  const std::vector<PlayerPtr> players = Players();
+  const int n = static_cast<int>(players.size());
+  playerAudioSequences.clear();
+  auto solution = std::make_shared<AudioSequence>();
+  solutionAudioSequence = solution;
+  if (n == 0) co_return;
+  if (manager.IsTutorialEnabled) {
+    for (int i = 0; i < n; ++i) {
+      auto sequence = std::make_shared<AudioSequence>();
+      if (i == 0) co_await sequence->AddMiniGameTask();
+      if (i < static_cast<int>(clips.playerClipsTutorial.size()))
+        co_await sequence->Add(clips.playerClipsTutorial[static_cast<std::size_t>(i)].GetAssetReference(*players[static_cast<std::size_t>(i)]));
+      playerAudioSequences.push_back(sequence);
+    }
+    co_await solution->Add(clips.solutionClipTutorial);
+    co_return;
+  }
+  const auto call = [&](int element, int player) {
+    const int last = static_cast<int>(clips.playerClips.size()) - 1;
+    const int e = std::clamp(element, 0, std::max(last, 0));
+    return clips.playerClips.empty() ? ClipReference()
+                                     : clips.playerClips[static_cast<std::size_t>(e)].GetAssetReference(
+                                           *players[static_cast<std::size_t>(player)]);
+  };
+  auto first = std::make_shared<AudioSequence>();
+  co_await first->AddMiniGameTask();
+  co_await first->Add(call(0, 0));
+  co_await first->Add(clips.instructionsClip);
+  playerAudioSequences.push_back(first);
+  for (int i = 1; i < n; ++i) {
+    auto sequence = std::make_shared<AudioSequence>();
+    // The last player hears the last turn's call, whatever the number of players.
+    co_await sequence->Add(call(i == n - 1 ? static_cast<int>(clips.playerClips.size()) - 1 : i, i));
+    playerAudioSequences.push_back(sequence);
+  }
+  if (!clips.solutionClips.empty()) co_await solution->Add(Utility::RandomElement(clips.solutionClips));
+}
+
+BattleResultText BattleResultTextFor(const ScoreChanges& changes, const std::vector<PlayerPtr>& players) {
+  const std::size_t k = changes.Size(), n = players.size();
+  if (k == 0) return {"Result.Battle.Incorrect", {}};
+  if (k >= n) return {"Result.Battle.Correct4", {}};
+  BattleResultText text{"Result.Battle.Correct" + std::to_string(k), {}};
+  for (const PlayerPtr& p : players)
+    if (changes.Get(*p) != 0) text.arguments.push_back(p->Name);
+  return text;
+}
+
+void BattleGame::ShowResult(const ScoreChanges& changes) {
+  const BattleResultText text = BattleResultTextFor(changes, Players());
+  if (text.arguments.empty()) {
+    result->localizedResultText.Set(text.key, std::nullopt);
+  } else {
+    std::vector<FormatArg> arguments(text.arguments.begin(), text.arguments.end());
+    result->localizedResultText.Set(text.key, arguments);
+  }
+  const ResultBadge badge{miniGameScoreDisplay->rectTransform, miniGameScoreDisplay->score};
+  result->Show(true, &badge, changes);
+  if (resultAudioSequence) resultAudioSequence->Play(0);
+}
+
+void BattleGame::OnResultNextClick() {
+  if (isLeaving_) return;
+  isLeaving_ = true;
+  if (resultAudioSequence) resultAudioSequence->FadeOut(false);
+  if (manager.MiniGameNumber() < manager.MiniGameCount()) manager.EndMiniGame(canvasGroup);
+  else result->ShowVictory();
+}
+
+}  // namespace spl

@@ -1,0 +1,21 @@
+#include "minigames/screens.h"
+
+#include "app/scene_names.h"
+#include "minigames/estimate_it.h"
+#include "minigames/minigame_settings.h"
+#include "minigames/order_it.h"
+#include "minigames/quiz.h"
+
+namespace spl {
+
+bool RegisterMiniGameScreens(const std::string& configFolder, std::string* error) {
+  auto settings = MiniGameSettings::LoadFolder(configFolder, error);
+  if (!settings) return false;
+  MiniGameSettings::Install(std::move(*settings));
+  SoloGame::Register<Quiz>(scenes::Quiz);
+  SoloGame::Register<OrderIt>(scenes::OrderIt);
+  BattleGame::Register<EstimateIt>(scenes::EstimateIt);
+  return true;
+}
+
+}  // namespace spl
