@@ -42,7 +42,7 @@ TEST_F(UserTest, ReadsTheRecordAndMergesBlockLists) {
 }
 
 TEST_F(UserTest, ABlockListNameThatIsNoDatabaseNeverReachesOtherPreferences) {
-  engine::Preferences::Store().SetString("hasAgreedToTerms", "1");
+  ASSERT_TRUE(engine::Preferences::Store().SetString("hasAgreedToTerms", "1"));
   User u(json::parse(R"({"login": {"acc_type": 0}, "blocklists": {
     "0": {"name": "hasAgreedToTerms", "challenges": "7"}, "1": {"name": "../x.db", "challenges": "7"},
     "2": {"name": ".db", "challenges": "7"}, "3": {"name": "KnowIt_weltwissen.db", "challenges": "7"}}})"));
