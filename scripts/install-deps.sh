@@ -19,6 +19,8 @@ packages=(
   libpq-dev postgresql
   # content builder: speech, mp3, pictures and maps
   espeak-ng lame imagemagick xplanet-images python-cartopy-data openclipart-png
+  # the German word list of the pronunciation check
+  wngerman
   # music and sound effects: ABC to MIDI, the synthesiser and its General MIDI
   # soundfont, SoX (room, levels, Ogg Vorbis), ffmpeg (loudness, true peak)
   abcmidi fluidsynth fluid-soundfont-gm sox ffmpeg

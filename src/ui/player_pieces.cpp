@@ -132,11 +132,15 @@ void ScoreBar::Set(int score, int maxScore) {
   value.SetText(std::to_string(score));
 }
 
-Button& JokerButton(Node& parent, std::string name, int jokerId, bool used) {
+const char* JokerSymbol(int jokerId) {
   static const char* const symbols[] = {"½", "?", "↻"};
+  return symbols[std::clamp(jokerId, 0, 2)];
+}
+
+Button& JokerButton(Node& parent, std::string name, int jokerId, bool used) {
   const Theme& theme = Theme::Default();
   const int id = std::clamp(jokerId, 0, 2);
-  Button& token = ui::IconButton(parent, std::move(name), symbols[id], ui::ButtonKind::Secondary).Size(170, 230);
+  Button& token = ui::IconButton(parent, std::move(name), JokerSymbol(id), ui::ButtonKind::Secondary).Size(170, 230);
   token.SetColor({1, 1, 1, 0});
   token.SetShadow({});
   if (Text* label = ui::LabelOf(token)) label->Destroy();
@@ -144,7 +148,7 @@ Button& JokerButton(Node& parent, std::string name, int jokerId, bool used) {
                     .At(ui::Anchor::Top).Size(150, 150);
   disc.SetType(ImageType::Sliced);
   disc.SetShadow({theme.shadow, {0, -4}, 10, 75});
-  Symbol(disc, symbols[id], 76);
+  Symbol(disc, JokerSymbol(id), 76);
   ui::Label(token, "Name", ui::Key("Joker.Name" + std::to_string(id)), TextStyle::Caption)
       .At(ui::Anchor::Bottom)
       .Size(260, 64)

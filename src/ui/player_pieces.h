@@ -59,6 +59,8 @@ class ScoreBar : public engine::NodeComponent {
   // Shows `score` of at most `maxScore` at once.
   void Set(int score, int maxScore);
 };
+// The symbol drawn on joker `jokerId` (0 elimination, 1 tip, 2 veto; others clamp).
+const char* JokerSymbol(int jokerId);
 // A joker token (0 elimination, 1 tip, 2 veto): a round button with its
 // symbol and name; `used` greys it out and makes it untappable.
 engine::Button& JokerButton(engine::Node& parent, std::string name, int jokerId, bool used = false);
