@@ -79,7 +79,7 @@ Autoplay::~Autoplay() = default;
 AutoplayReport Autoplay::Run(engine::Runtime& runtime, const std::function<void(const GameReport&)>& onGame) {
   GameWatch& watch = *watch_;
   Finger finger(runtime);
-  PlayerBot bot(finger, settings_.seed, BotStyle{.skill = settings_.skill, .jokerChance = settings_.jokerChance});
+  PlayerBot bot(finger, settings_.seed, BotStyle{.skill = settings_.skill, .jokerChance = settings_.jokerChance, .eventChance = settings_.eventChance});
   AutoplayReport report;
   report.requested = settings_.games;
   const Clock::time_point runStart = Clock::now();

@@ -42,6 +42,7 @@ struct AutoplaySettings {
   int players = 0;            // 2..4; 0: 2, 3, 4 in turn
   double skill = 0.7;         // chance of a right answer
   double jokerChance = 0.3;   // chance of reaching for a joker in a solo game
+  double eventChance = 0.35;  // chance of a random event in a move
   std::uint64_t seed = 1;     // the bot's own choices (the app has its own seed)
   double stuckSeconds = 120;  // game time without progress that counts as stuck
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/game_manager.h"
+#include "events/extra_question_event.h"
 #include "game/content.h"
 
 namespace spl::autoplay {
@@ -31,6 +32,17 @@ std::optional<EstimateAnswer> CurrentEstimate() {
   const auto q = Current<EstimateItContent>();
   if (!q) return std::nullopt;
   return EstimateAnswer{q->task, q->solution, q->min, q->max};
+}
+
+std::optional<ExtraQuestionAnswer> DrawnExtraQuestion(const std::string& task) {
+  const GameManager* game = GameManager::Instance();
+  if (!game) return std::nullopt;
+  for (const PlayerPtr& p : game->Players()) {
+    const auto* drawn = std::any_cast<ExtraQuestionEvent::Parameters>(&p->RandomEventParameters);
+    if (drawn && drawn->content.task == task)
+      return ExtraQuestionAnswer{drawn->content.task, {drawn->content.item1, drawn->content.item2}, drawn->content.solution};
+  }
+  return std::nullopt;
 }
 
 }  // namespace spl::autoplay

@@ -19,6 +19,11 @@ struct OrderAnswer {
   std::array<std::string, 4> items;
   std::string solution;  // the items from the top, as digits ("3142")
 };
+struct ExtraQuestionAnswer {
+  std::string task;
+  std::array<std::string, 2> items;
+  int solution = 0;  // the right item, 1 or 2
+};
 struct EstimateAnswer {
   std::string task;
   double solution = 0, min = 0, max = 0;
@@ -28,5 +33,8 @@ struct EstimateAnswer {
 std::optional<QuizAnswer> CurrentQuiz();
 std::optional<OrderAnswer> CurrentOrder();
 std::optional<EstimateAnswer> CurrentEstimate();
+// The extra question a player has drawn whose text is `task` (what the
+// overlay shows), or none.
+std::optional<ExtraQuestionAnswer> DrawnExtraQuestion(const std::string& task);
 
 }  // namespace spl::autoplay

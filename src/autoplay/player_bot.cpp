@@ -89,6 +89,8 @@ void PlayerBot::Look() {
   const std::string scene = ActiveScene();
   const double now = engine::Time::Now();
   if (scene != scene_) {
+    const bool event = scene.size() > 5 && scene.compare(scene.size() - 5, 5, "Event") == 0;
+    if (scene != "Move" && !event) eventsThisMove_ = 0;
     scene_ = scene;
     visit_ = VisitState{};
     seen_.clear();
@@ -118,7 +120,10 @@ void PlayerBot::Look() {
   } else if (scene == "Quiz") LookQuiz();
   else if (scene == "OrderIt") LookOrderIt();
   else if (scene == "EstimateIt") LookEstimateIt();
-  else if (scene == "Move") TapIf("Move/Screen/Next");
+  else if (scene == "Move") LookMove();
+  else if (scene == "ExtraQuestionEvent") LookExtraQuestion();
+  else if (scene == "ActionEvent" || scene == "CardEvent" || scene == "MoveEvent" || scene == "JokerEvent")
+    LookAnnouncement(scene);
   else if (scene == "PhaseEnd") TapIf("PhaseEnd/Screen/Card/Column/Next");
   else if (scene == "Advertisement") TapIf("Advertisement/Screen/Card/Column/Close");
   else TapIf("GlobalUi/Next/NextButton");  // ExtraMarker, and screens that go on with the shared button
@@ -386,6 +391,77 @@ void PlayerBot::LookOrderIt() {
     Pause(0.6, 1.0);
     return;
   }
+}
+
+// --- moves and random events ----------------------------------------------------
+
+void PlayerBot::LookMove() {
+  VisitState& v = visit_;
+  if (!v.eventConsidered) {
+    v.eventConsidered = true;
+    std::vector<int> buzzers;
+    for (int i = 0; i < 4; ++i)
+      if (Touchable("Move/Screen/PlayerBuzzers/Buzzer" + std::to_string(i))) buzzers.push_back(i);
+    if (!buzzers.empty() && eventsThisMove_ < 2 && Chance(style_.eventChance))
+      v.buzzer = buzzers[static_cast<std::size_t>(Pick(static_cast<int>(buzzers.size())))];
+  }
+  if (v.buzzer >= 0) {
+    const std::string buzzer = "Move/Screen/PlayerBuzzers/Buzzer" + std::to_string(v.buzzer);
+    if (!Touchable(buzzer)) {
+      v.buzzer = -1;
+    } else if (TapIf(buzzer)) {
+      v.buzzer = -1;
+      ++eventsThisMove_;
+    }
+    return;
+  }
+  TapIf("Move/Screen/Next");
+}
+
+void PlayerBot::LookAnnouncement(const std::string& scene) {
+  const std::string buttons = scene + "/Screen/Buttons/";
+  if (!Touchable(buttons + "Next")) return;
+  // Now and then the players think again: back to the board, the same event waits.
+  if (!visit_.cancelConsidered) {
+    visit_.cancelConsidered = true;
+    if (Chance(0.15) && TapIf(buttons + "Cancel")) return;
+  }
+  TapIf(buttons + "Next");
+}
+
+void PlayerBot::LookExtraQuestion() {
+  const std::string root = "ExtraQuestionEvent/Screen/";
+  if (TapIf(root + "Result/Result/Card/Next/Button")) return;
+  if (TapIf(root + "Game/Next/Button")) return;
+  auto answer = [&](int k) {
+    return root + "Game/Content/Answers/Slot" + std::to_string(k) + "/Answer" + std::to_string(k);
+  };
+  std::vector<int> shown;
+  for (int k = 0; k < 2; ++k) {
+    if (!Shown(answer(k))) continue;
+    if (!Touchable(answer(k))) return;
+    shown.push_back(k);
+  }
+  if (shown.size() < 2) return;
+  if (!visit_.cancelConsidered) {
+    visit_.cancelConsidered = true;
+    if (Chance(0.1) && TapIf(root + "Game/Cancel")) return;
+  }
+  const std::string task = TextOf(root + "Game/Card/Question");
+  const auto known = DrawnExtraQuestion(task);
+  if (!known || known->solution < 1 || known->solution > 2) {
+    problem_ = "ExtraQuestionEvent: \"" + task + "\" is no question a player has drawn";
+    return;
+  }
+  const std::string& solution = known->items[static_cast<std::size_t>(known->solution - 1)];
+  std::vector<int> right, wrong;
+  for (int k : shown) (TextOf(answer(k) + "/Text") == solution ? right : wrong).push_back(k);
+  if (right.size() != 1) {
+    problem_ = "ExtraQuestionEvent: the right answer \"" + solution + "\" is not shown once";
+    return;
+  }
+  const bool meanRight = wrong.empty() || Chance(style_.skill);
+  if (TapIf(answer(meanRight ? right[0] : wrong[0]))) intents_.push_back({"ExtraQuestionEvent", meanRight});
 }
 
 // --- the battle game -----------------------------------------------------------

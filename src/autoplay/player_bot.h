@@ -14,6 +14,10 @@
 //                 so the substitute gets his turn), tries a joker now and
 //                 then and sometimes thinks better of it in the dialog
 //   EstimateIt    each player's estimate: close with probability `skill`
+//   Move          now and then a player lands on an event space and taps
+//                 his buzzer; the event's overlay is played (now and then
+//                 cancelled once first), its extra question answered as
+//                 the solo games' questions
 //   victory       goes on to the dashboard
 // A person waits for what moves to settle and reacts after a moment; the
 // bot does too (a few tenths of a second; on a new screen sometimes longer,
@@ -40,6 +44,7 @@ struct BotStyle {
   double skill = 0.7;          // chance of a right answer
   double jokerChance = 0.3;    // chance of reaching for a joker in a solo game
   double declineChance = 0.2;  // chance of saying no in the joker's dialog
+  double eventChance = 0.35;   // chance that a player lands on an event space in a move
 };
 
 class PlayerBot {
@@ -95,6 +100,9 @@ class PlayerBot {
   void LookQuiz();
   void LookOrderIt();
   void LookEstimateIt();
+  void LookMove();
+  void LookAnnouncement(const std::string& scene);
+  void LookExtraQuestion();
   bool LookQuit();
 
   Finger& finger_;
@@ -111,6 +119,7 @@ class PlayerBot {
 
   std::string scene_;
   double readyAt_ = 0;
+  int eventsThisMove_ = 0;  // events triggered since the move screen opened
   std::map<std::string, std::pair<engine::Vec2, double>> seen_;  // path: centre, since when
   struct VisitState {  // what the bot remembers of the screen it is on
     // PlayerSetup
@@ -128,6 +137,10 @@ class PlayerBot {
     std::vector<int> order;  // the planned order, card indexes from the top
     bool orderRight = false;
     int drags = 0;
+    // Move and its events
+    bool eventConsidered = false;
+    int buzzer = -1;  // the player who landed on an event space
+    bool cancelConsidered = false;
     // EstimateIt
     bool estimateSet = false;
     double estimateAt = -1;  // where this turn's estimate goes (-1: not chosen yet)

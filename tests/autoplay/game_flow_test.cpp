@@ -1,6 +1,6 @@
 // A whole game through the real screens for 2, 3 and 4 players, offline,
 // driven by taps, drags and typed names (the bot answering everything right
-// and leaving the jokers alone): from the dashboard through setup, seats,
+// and leaving the jokers and random events alone): from the dashboard through setup, seats,
 // starting player, the splashes, every mini-game, moves, the extra marker
 // and the phase ends to the victory screen, the advertisement and back to
 // the dashboard, screen by screen in the order the routing table gives.
@@ -46,7 +46,7 @@ TEST(GameFlow, AWholeGameRunsScreenByScreenToTheAdvertisementAndTheDashboard) {
   for (int players : {2, 3, 4}) {
     SCOPED_TRACE(std::to_string(players) + " players");
     AutoplayApp app;
-    const auto report = app.Play({.games = 1, .players = players, .skill = 1, .jokerChance = 0, .seed = 40u + static_cast<unsigned>(players)});
+    const auto report = app.Play({.games = 1, .players = players, .skill = 1, .jokerChance = 0, .eventChance = 0, .seed = 40u + static_cast<unsigned>(players)});
     ASSERT_TRUE(report.Ok()) << spl::autoplay::Summary(report) << "\n" << spl::autoplay::Describe(report.games.at(0));
     const auto games = app.Games();
     ASSERT_EQ(games.size(), 1u);

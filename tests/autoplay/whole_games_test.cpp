@@ -1,7 +1,8 @@
 // Twenty whole games played by the bot (2, 3 and 4 players, different
 // seeds, one app each run, every game after the first started from the
-// dashboard): none fails, and every game's trace keeps the rules of
-// scoring, ranks, the extra marker, the questions and the routes.
+// dashboard; jokers, substitutes and random events along the way): none
+// fails, and every game's trace keeps the rules of scoring, ranks, the
+// extra marker, the questions and the routes.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,18 +39,20 @@ TEST_P(WholeGames, EndOnTheVictoryScreenAndKeepTheRules) {
   ASSERT_EQ(games.size(), static_cast<std::size_t>(run.games));
   const trace::Rules rules = app.Rules();
   const int count = rules.phaseCount * rules.perPhase;
-  int jokers = 0, substitutes = 0;
+  int jokers = 0, substitutes = 0, events = 0;
   for (std::size_t g = 0; g < games.size(); ++g) {
     const auto findings = trace::CheckAll(games[g], rules);
     EXPECT_TRUE(findings.empty()) << "game " << g + 1 << ":" << trace::Join(findings);
     EXPECT_EQ(trace::Of(games[g].lines, "minigame").size(), static_cast<std::size_t>(count)) << "game " << g + 1;
     EXPECT_EQ(report.games[g].players.size(), static_cast<std::size_t>(run.players));
     jokers += static_cast<int>(trace::Of(games[g].lines, "joker").size());
+    events += static_cast<int>(trace::Of(games[g].lines, "event").size());
     for (const auto& a : trace::Of(games[g].lines, "answer")) substitutes += a.value("substitute", false) ? 1 : 0;
   }
   // The bot plays the whole game, not only its easy road.
   EXPECT_GT(jokers, 0);
   EXPECT_GT(substitutes, 0);
+  EXPECT_GT(events, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, WholeGames,

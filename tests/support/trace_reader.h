@@ -16,13 +16,15 @@
 //   scoring    the starting score; each score continues the player's last
 //              one, never below 0; every mini-game's scores are the ones its
 //              answers earn (solo by phase, a substitute 2 or nothing, a
-//              ranked battle game by the rank table, others by phase)
+//              ranked battle game by the rank table, others by phase); an
+//              extra question earns 2 when right
 //   ranks      a ranked battle game ranks every player once, by error, equal
 //              errors sharing a rank (1, 1, 3), each group in player order
 //   marker     the first holder is a player; each hand-over goes one seat on
 //              in seating order, one after every solo mini-game
 //   questions  one question per scheduled mini-game, of its kind, before the
-//              game; a second one only after a veto joker; no question twice;
+//              game; a second one only after a veto joker (not one an event
+//              gave back); no question twice;
 //              mini-games begin in order with their kind and phase, each
 //              recording its question in the block list of its database
 //   routes     after each mini-game but the last one route, to "PhaseEnd" at
@@ -194,6 +196,20 @@ inline std::vector<std::string> CheckScoring(const Game& game, const Rules& rule
   }
   if (starts != static_cast<int>(v.players.size())) v.Find("starting scores for " + std::to_string(starts) + " players");
 
+  // An extra question earns its player 2 points when right, nothing else.
+  for (std::size_t i = 0; i < v.Size(); ++i) {
+    if (v.Ev(i) != "answer" || v.At(i).value("n", -1) != 0) continue;
+    const int player = v.At(i).value("player", -1);
+    const bool correct = v.At(i).value("correct", false);
+    std::size_t k = i + 1;
+    while (k < v.Size() && !(v.Ev(k) == "score" && v.At(k).value("reason", "") == "extraquestion") && v.Ev(k) != "answer") ++k;
+    const bool scored = k < v.Size() && v.Ev(k) == "score";
+    if (scored != correct) v.Find(i, std::string("an extra question answered ") + (correct ? "right" : "wrong") +
+                                        (scored ? " scored" : " scored nothing"));
+    if (scored && (v.At(k).value("player", -1) != player || v.At(k).value("new", 0) != v.At(k).value("old", 0) + 2))
+      v.Find(k, "the extra question's 2 points went wrong");
+  }
+
   // Each mini-game: what its answers earn against what was applied.
   for (int n = 1; n <= static_cast<int>(v.schedule.size()); ++n) {
     const std::size_t begin = detail::MiniGameBegins(v, n), end = detail::MiniGameBegins(v, n + 1);
@@ -325,7 +341,7 @@ inline std::vector<std::string> CheckQuestions(const Game& game, const Rules& ru
   for (std::size_t i = 0; i < v.Size(); ++i) {
     const Line& l = v.At(i);
     const std::string& ev = v.Ev(i);
-    if (ev == "joker" && l.value("joker", -1) == 2) ++vetoes[expectedNext - 1];
+    if (ev == "joker" && l.value("joker", -1) == 2 && !l.value("returned", false)) ++vetoes[expectedNext - 1];
     if (ev == "question" && l.value("n", 0) >= 1) {
       const int n = l.value("n", 0);
       if (l.value("kind", "") != v.KindOf(n)) v.Find(i, "question of mini-game " + std::to_string(n) + " is a " + l.value("kind", ""));
