@@ -4,6 +4,7 @@
 #include "minigames/estimate_it.h"
 #include "minigames/minigame_settings.h"
 #include "minigames/order_it.h"
+#include "minigames/pin_it.h"
 #include "minigames/quiz.h"
 
 namespace spl {
@@ -15,6 +16,7 @@ bool RegisterMiniGameScreens(const std::string& configFolder, std::string* error
   SoloGame::Register<Quiz>(scenes::Quiz);
   SoloGame::Register<OrderIt>(scenes::OrderIt);
   BattleGame::Register<EstimateIt>(scenes::EstimateIt);
+  BattleGame::Register<PinIt>(scenes::PinIt);
   return true;
 }
 
