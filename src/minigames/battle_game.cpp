@@ -17,6 +17,7 @@ BattleGame::BattleGame(Scene& s, const std::string& sceneName, const BattleClips
       canvasGroup(ui::Group(canvas, "Screen").Hidden()),
       game(ui::Group(canvasGroup, "Game")),
       clips(c),
+      solutionClips(c.solutionClips),
       sceneName_(sceneName) {}
 
 BattleGame::~BattleGame() = default;
@@ -63,7 +64,7 @@ Task<> BattleGame::LoadAudio() {
     co_await sequence->Add(call(i == n - 1 ? static_cast<int>(clips.playerClips.size()) - 1 : i, i));
     playerAudioSequences.push_back(sequence);
   }
-  if (!clips.solutionClips.empty()) co_await solution->Add(Utility::RandomElement(clips.solutionClips));
+  if (!solutionClips.empty()) co_await solution->Add(Utility::RandomElement(solutionClips));
 }
 
 bool BattleGame::DrawAnotherQuestion(const std::string& problem) {

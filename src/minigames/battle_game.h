@@ -65,6 +65,8 @@ class BattleGame {
   MiniGameScoreDisplay* miniGameScoreDisplay = nullptr;
   std::unique_ptr<Result> result;
   const BattleClips& clips;
+  // The solution voice is drawn from these (a kind may replace them before LoadAudio).
+  std::vector<engine::ClipReference> solutionClips;
 
   std::vector<std::shared_ptr<AudioSequence>> playerAudioSequences;
   std::shared_ptr<AudioSequence> solutionAudioSequence, resultAudioSequence;

@@ -6,6 +6,7 @@
 #include "minigames/order_it.h"
 #include "minigames/pin_it.h"
 #include "minigames/quiz.h"
+#include "minigames/see_it.h"
 
 namespace spl {
 
@@ -17,6 +18,7 @@ bool RegisterMiniGameScreens(const std::string& configFolder, std::string* error
   SoloGame::Register<OrderIt>(scenes::OrderIt);
   BattleGame::Register<EstimateIt>(scenes::EstimateIt);
   BattleGame::Register<PinIt>(scenes::PinIt);
+  BattleGame::Register<SeeIt>(scenes::SeeIt);
   return true;
 }
 
