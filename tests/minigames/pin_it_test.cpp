@@ -41,8 +41,19 @@ Map BuiltMap(const std::string& name) {
   return map ? *map : Map{};
 }
 
+// Four players set their pins on `c.map`: the ranks follow the distances,
+// the solution view shows every pin and the true place, the first scores.
+struct FourPins {
+  const char* map;
+  double latitude, longitude;  // degrees, or fractions on a flat map
+  std::vector<Vec2> pins;      // map points, in view at the start
+  const char* shots;           // screenshot prefix
+};
+
+
 class PinItScreen : public MiniGameTest {
  protected:
+  void PlayFourPins(const FourPins& c);
   // A PinIt of phase 2 on `map` with the place at (latitude, longitude).
   void OpenPinIt(int players, const std::string& map, double latitude, double longitude) {
     Start(players, "PinIt", 2);
@@ -116,53 +127,55 @@ class PinItScreen : public MiniGameTest {
 
 }  // namespace
 
-TEST_F(PinItScreen, FourPinsOnEachMapAreRankedByDistanceAndFramed) {
-  struct Case {
-    const char* map;
-    double latitude, longitude;  // degrees, or fractions on a flat map
-    std::vector<Vec2> pins;      // map points, in view at the start
-  };
-  for (const Case& c : {Case{"World", 48.14, 11.58, {{200, 600}, {150, 650}, {-400, 300}, {600, -200}}},
-                        Case{"Germany", 0.1, 0.05, {{-300, 500}, {100, 300}, {350, -400}, {-150, -700}}},
-                        Case{"Europe", -0.1, -0.2, {{-500, 300}, {-350, -100}, {100, 400}, {450, -500}}}}) {
-    SCOPED_TRACE(c.map);
-    const std::string name = std::string("pin_") + (c.map == std::string("World") ? "world" : c.map == std::string("Germany") ? "germany" : "europe");
-    OpenPinIt(4, c.map, c.latitude, c.longitude);
-    const Map map = BuiltMap(c.map);
-    const Vec2 target = map.Project(c.latitude, c.longitude);
-    if (c.map == std::string("World")) Screenshot(name + "_task");
-    for (std::size_t i = 0; i < c.pins.size(); ++i) Turn(c.pins[i], i == 0 ? (name + "_pin").c_str() : nullptr);
-    if (c.map == std::string("World")) {
-      Run(1);
-      Screenshot(name + "_flight");
-    }
-    Run(9);
-    ASSERT_TRUE(Shown(kNext));
-    Screenshot(name + "_solution");
+// Four players set their pins: the ranks follow the distances, the solution
+// view shows every pin and the true place, the first scores.
+void PinItScreen::PlayFourPins(const FourPins& c) {
+  OpenPinIt(4, c.map, c.latitude, c.longitude);
+  const Map& map = currentMap;
+  const Vec2 target = map.Project(c.latitude, c.longitude);
+  const std::string name = c.shots;
+  Screenshot(name + "_task");
+  for (std::size_t i = 0; i < c.pins.size(); ++i) Turn(c.pins[i], i == 0 ? (name + "_pin").c_str() : nullptr);
+  Run(1);
+  Screenshot(name + "_flight");
+  Run(9);
+  ASSERT_TRUE(Shown(kNext));
+  Screenshot(name + "_solution");
 
-    // The ranks follow the distances (the taps land within a unit or so).
-    const std::vector<Vec2> pins = TracedPins();
-    ASSERT_EQ(pins.size(), 4u);
-    std::vector<int> byDistance{0, 1, 2, 3};
-    std::sort(byDistance.begin(), byDistance.end(), [&](int a, int b) {
-      return pinit::RankingKey(map, c.pins[a], target) < pinit::RankingKey(map, c.pins[b], target);
-    });
-    const auto rank = trace.Of("rank");
-    ASSERT_EQ(rank.size(), 1u);
-    EXPECT_EQ(rank[0]["players"], nlohmann::json(byDistance));
-    EXPECT_EQ(rank[0]["ranks"], (nlohmann::json{1, 2, 3, 4}));
-    // The view frames the true place and every pin.
-    EXPECT_TRUE(InSafeArea(map, target));
-    for (const Vec2& p : pins) EXPECT_TRUE(InSafeArea(map, p)) << p.x << ", " << p.y;
+  // The ranks follow the distances (the taps land within a unit or so).
+  const std::vector<Vec2> pins = TracedPins();
+  ASSERT_EQ(pins.size(), 4u);
+  std::vector<int> byDistance{0, 1, 2, 3};
+  std::sort(byDistance.begin(), byDistance.end(), [&](int a, int b) {
+    return pinit::RankingKey(map, c.pins[a], target) < pinit::RankingKey(map, c.pins[b], target);
+  });
+  const auto rank = trace.Of("rank");
+  ASSERT_EQ(rank.size(), 1u);
+  EXPECT_EQ(rank[0]["players"], nlohmann::json(byDistance));
+  EXPECT_EQ(rank[0]["ranks"], (nlohmann::json{1, 2, 3, 4}));
+  // The view frames the true place and every pin.
+  EXPECT_TRUE(InSafeArea(map, target));
+  for (const Vec2& p : pins) EXPECT_TRUE(InSafeArea(map, p)) << p.x << ", " << p.y;
 
-    // Phase 2, four players: 4, 2, 1, 0 points by rank.
-    const int first = byDistance[0];
-    const int before = PlayerAt(first).Score;
-    ASSERT_TRUE(Tap(kNext, 3));
-    EXPECT_EQ(PlayerAt(first).Score, before + 4);
-    ASSERT_TRUE(Tap("PinIt/Screen/Result/Result/Card/Next/Button"));
-    EXPECT_TRUE(app->WaitForScene("PhaseEnd"));
-  }
+  // Phase 2, four players: 4, 2, 1, 0 points by rank.
+  const int first = byDistance[0];
+  const int before = PlayerAt(first).Score;
+  ASSERT_TRUE(Tap(kNext, 3));
+  EXPECT_EQ(PlayerAt(first).Score, before + 4);
+  ASSERT_TRUE(Tap("PinIt/Screen/Result/Result/Card/Next/Button"));
+  EXPECT_TRUE(app->WaitForScene("PhaseEnd"));
+}
+
+TEST_F(PinItScreen, FourPinsOnTheWorldMap) {
+  PlayFourPins({"World", 48.14, 11.58, {{200, 600}, {150, 650}, {-400, 300}, {600, -200}}, "pin_world"});
+}
+
+TEST_F(PinItScreen, FourPinsOnTheMapOfGermany) {
+  PlayFourPins({"Germany", 0.1, 0.05, {{-300, 500}, {100, 300}, {350, -400}, {-150, -700}}, "pin_germany"});
+}
+
+TEST_F(PinItScreen, FourPinsOnTheMapOfEurope) {
+  PlayFourPins({"Europe", -0.1, -0.2, {{-500, 300}, {-350, -100}, {100, 400}, {450, -500}}, "pin_europe"});
 }
 
 TEST_F(PinItScreen, TheWorldWrapsAtTheDateLineAndZoomStaysInItsLimits) {
