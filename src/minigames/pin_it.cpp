@@ -93,6 +93,16 @@ PinIt::PinIt(Scene& s)
   playerResultDisplayGroup->PointerDown.Connect([this](int i) { OnPlayerResultPointerDown(i); });
   playerResultDisplayGroup->PointerUp.Connect([this](int i) { OnPlayerResultPointerUp(i); });
   overlay.SetAsLastSibling();
+  backgroundLate_ = FrameUpdates::Add(UpdatePhase::Late, [this] { UpdateBackground(); });
+}
+
+void PinIt::UpdateBackground() {
+  if (!map) return;
+  const Vec2 p = mapTransform->AnchoredPosition(), view = scrollRect.Size();
+  const float k = mapTransform->LocalScale().x;
+  const bool coversY = std::fabs(p.y) + view.y / 2 <= map->height * k / 2;
+  const bool coversX = map->isSpherical || std::fabs(p.x) + view.x / 2 <= map->width * k / 2;
+  mapBackground.SetActive(!(coversX && coversY));
 }
 
 PinIt::~PinIt() { frameTween.Kill(); }

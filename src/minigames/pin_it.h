@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "engine/anim/tween.h"
+#include "engine/core/frame_updates.h"
 #include "engine/core/task.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
@@ -110,7 +111,11 @@ class PinIt : public BattleGame {
   void PrepareMap();
   engine::Vec2 SafeCentreWorld() const;
 
+  // The colour behind the map shows only where the map leaves the view bare.
+  void UpdateBackground();
+
   std::unique_ptr<engine::Node> mapLayer_, pinLayer_;
+  engine::UpdateSubscription backgroundLate_;
   engine::Signal<engine::PointerEvent&>::Id pointerUpId_ = 0;
   bool turnOpen_ = false, solved_ = false, leaving_ = false;
 };
