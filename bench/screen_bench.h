@@ -10,6 +10,9 @@
 //   app.Step();
 //
 // Scene names come from the command line: --scenes=A,B (ParseScenes).
+// The screens of a game in progress (GameScreens) open on a game of four
+// players of the base set, seated two near and two far, at mini-game 1,
+// as the setup and the seat selection leave it.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -21,6 +24,9 @@
 #include <vector>
 
 #include "app/base_scene.h"
+#include "app/game_manager.h"
+#include "flow/flow_settings.h"
+#include "game/game_catalog.h"
 #include "app/scene_names.h"
 #include "engine/core/log.h"
 #include "engine/device/url_opener.h"
@@ -54,7 +60,9 @@ class ScreenBench {
       return;
     }
     driver_ = std::make_unique<engine::TestDriver>(render);
-    spl::RegisterBaseScene({.offline = true, .firstScene = scene});
+    const bool game = IsGameScreen(scene);
+    if (game) engine::SceneManager::Register(kStart, [](engine::Scene&) {});
+    spl::RegisterBaseScene({.offline = true, .firstScene = game ? kStart : scene});
     if (!driver_->Load(spl::scenes::Base)) {
       error_ = "the base scene did not load";
       return;
@@ -63,11 +71,30 @@ class ScreenBench {
       engine::Scene* s = engine::SceneManager::Active();
       return s && s->Name() == scene;
     };
+    if (game) {
+      auto started = [] {
+        engine::Scene* s = engine::SceneManager::Active();
+        return s && s->Name() == kStart;
+      };
+      if (!driver_->RunUntil(started, 60) || !StartGame()) {
+        error_ = "no game for " + scene;
+        return;
+      }
+      spl::GameManager::Instance()->SwitchActiveScene(scene, true);
+    }
     if (!driver_->RunUntil(active, 60)) {
       error_ = "start-up did not open " + scene;
       return;
     }
-    driver_->RunSeconds(3);  // fades and the first voice lines settle
+    driver_->RunSeconds(game ? 12 : 3);  // fades, reveals and the first voice lines settle
+  }
+
+  // The flow screens that need a game in progress.
+  static bool IsGameScreen(const std::string& scene) {
+    for (const char* s : {"PlayerAnchorSelection", "StartingPlayer", "StartingScore", "PhaseSplash", "MiniGameSplash",
+                          "PlayerSelection"})
+      if (scene == s) return true;
+    return false;
   }
 
   ~ScreenBench() {
@@ -88,6 +115,28 @@ class ScreenBench {
   engine::TestDriver& Driver() { return *driver_; }
 
  private:
+  static constexpr const char* kStart = "BenchGameStart";
+
+  static bool StartGame() {
+    spl::GameManager& game = *spl::GameManager::Instance();
+    game.PrepareGame(false, spl::GameCatalog::Current().baseGame);
+    const auto& seats = spl::FlowSettings::Current().playerAnchorSelection.playerAnchorInfos;
+    const std::size_t seatOf[] = {0, 2, 3, 5};
+    std::vector<spl::PlayerPtr> players;
+    for (int i = 0; i < 4; ++i) {
+      auto p = std::make_shared<spl::Player>();
+      p->Index = p->Id = i;
+      p->Name = std::string("Spieler ") + std::to_string(i + 1);
+      p->AnchorInfo = seats[seatOf[i]];
+      players.push_back(p);
+    }
+    game.SetPlayers(players);
+    if (!game.StartGame()) return false;
+    game.InitExtraMarkerPlayers();
+    game.SetExtraMarkerPlayer(players[0]);
+    return true;
+  }
+
   std::filesystem::path folder_;
   std::unique_ptr<engine::TestDriver> driver_;
   std::string error_;

@@ -77,7 +77,10 @@ struct Server {
     ServerConfig config;
     config.dataDir = folder.Path() / "data";
     config.fastHash = fastHash;
-    config.threads = kConnections + 16;  // every keep-alive connection holds a thread
+    config.threads = kConnections + 16;
+    // Every connection comes from 127.0.0.1, and a kept-alive one that
+    // reaches its request limit is replaced while the old one still closes.
+    config.maxConnectionsPerAddress = 4 * kConnections;
     config.accessLog = false;
     server = std::make_unique<GameServer>(config);
     std::string error;
@@ -232,7 +235,8 @@ struct ServerProcess {
       : child(std::string(SPL_BUILD_DIR) + "/spielleiter-server",
               {"--store", store, "--data", data.string(), "--fast-hash", "--quiet", "--threads",
                std::to_string(kConnections + 16), "--store-connections",
-               std::to_string(storeConnections)}) {
+               std::to_string(storeConnections), "--max-connections-per-address",
+               std::to_string(4 * kConnections)}) {
     std::string line = child.ReadLine(30);
     const std::string prefix = "listening on http://127.0.0.1:";
     if (line.rfind(prefix, 0) == 0) port = std::stoi(line.substr(prefix.size()));

@@ -17,8 +17,13 @@ packages=(
   # the server's PostgreSQL store: the client library, and the server binaries
   # (initdb, postgres) that its tests and benchmark start clusters with
   libpq-dev postgresql
-  # content builder: speech, mp3, sound effects, pictures and maps
-  espeak-ng lame sox imagemagick xplanet-images python-cartopy-data openclipart-png
+  # content builder: speech, mp3, pictures and maps
+  espeak-ng lame imagemagick xplanet-images python-cartopy-data openclipart-png
+  # the German word list of the pronunciation check
+  wngerman
+  # music and sound effects: ABC to MIDI, the synthesiser and its General MIDI
+  # soundfont, SoX (room, levels, Ogg Vorbis), ffmpeg (loudness, true peak)
+  abcmidi fluidsynth fluid-soundfont-gm sox ffmpeg
   # fonts
   fonts-dejavu-core fonts-quicksand fonts-lato fonts-noto-color-emoji
   # headless display for window tests and screenshots

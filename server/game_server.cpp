@@ -1,7 +1,6 @@
 #include "server/game_server.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +13,13 @@
 
 #include "server/access_log.h"
 #include "server/api.h"
+#include "server/connection_loop.h"
 #include "server/content_folder.h"
 #include "server/outbox.h"
 #include "server/secrets.h"
 #include "server/static_file.h"
 #include "server/store.h"
+#include "server/tls_context.h"
 
 namespace spl::server {
 
@@ -26,9 +27,10 @@ namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+constexpr int kKeepAliveMaxCount = 1000;
 
 // When the request on this thread entered our routing; the access line
-// reads it. httplib serves one request at a time per thread.
+// reads it. A serving thread serves one request at a time.
 thread_local std::chrono::steady_clock::time_point tRequestStart;
 thread_local bool tRequestTimed = false;
 
@@ -81,17 +83,17 @@ httplib::Server::HandlerResponse FillErrorBody(const httplib::Request&, httplib:
   return httplib::Server::HandlerResponse::Handled;
 }
 
-// httplib listens with a backlog of 5: a burst of new connections loses
-// SYNs, and each lost one waits a second for its retransmission. Linux lets a
-// listening socket be given a larger backlog by calling listen() again.
-template <typename Base>
-class WideBacklog : public Base {
+// The HTTP layer: httplib parses, routes and answers the requests that the
+// connection loop has read; it never touches a socket itself.
+class HttpLayer : public httplib::Server {
  public:
-  using Base::Base;
-  bool Widen() { return ::listen(this->svr_sock_.load(), SOMAXCONN) == 0; }
+  bool Serve(httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+    return process_request(stream, closeConnection, connectionClosed, nullptr);
+  }
+  // httplib ends content transfers once its listening socket is invalid;
+  // ours lives in the loop, so any valid value stands for "running".
+  void SetRunning(bool running) { svr_sock_ = running ? 0 : INVALID_SOCKET; }
 };
-using PlainServer = WideBacklog<httplib::Server>;
-using TlsServer = WideBacklog<httplib::SSLServer>;
 
 // True for a request that carries a body (our GET routes take none).
 bool HasBody(const httplib::Request& req) {
@@ -120,11 +122,11 @@ struct GameServer::Impl {
   std::unique_ptr<Outbox> outbox;
   std::optional<ContentFolder> content;
   std::unique_ptr<Api> api;
-  std::unique_ptr<httplib::Server> http;
-  std::thread thread;
+  std::unique_ptr<HttpLayer> http;
+  std::unique_ptr<TlsContext> tlsContext;
+  std::unique_ptr<ConnectionLoop> loop;
   bool tls = false;
   std::string baseUrl;
-  std::function<bool()> widenBacklog;
 
   void Log(std::string_view line) {
     std::lock_guard lock(logMutex);
@@ -325,27 +327,18 @@ bool GameServer::Start(std::string* error) {
     if (m.config.certFile.empty() || m.config.keyFile.empty()) {
       return fail("HTTPS needs both a certificate and a key");
     }
-    auto tlsServer =
-        std::make_unique<TlsServer>(m.config.certFile.c_str(), m.config.keyFile.c_str());
-    if (!tlsServer->is_valid()) return fail("cannot load the certificate or the key");
-    m.widenBacklog = [s = tlsServer.get()] { return s->Widen(); };
-    m.http = std::move(tlsServer);
+    std::string tlsError;
+    m.tlsContext = TlsContext::Load(m.config.certFile, m.config.keyFile, &tlsError);
+    if (!m.tlsContext) return fail(tlsError);
     m.tls = true;
-  } else {
-    auto plainServer = std::make_unique<PlainServer>();
-    m.widenBacklog = [s = plainServer.get()] { return s->Widen(); };
-    m.http = std::move(plainServer);
   }
-  httplib::Server& http = *m.http;
-  std::size_t threads = static_cast<std::size_t>(std::max(1, m.config.threads));
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  m.http = std::make_unique<HttpLayer>();
+  HttpLayer& http = *m.http;
   http.set_payload_max_length(kMaxBodyBytes);
-  // Replies are written in pieces (headers, body): without this, Nagle and
-  // delayed ACKs hold each reply back by ~40 ms.
-  http.set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(1000);
-  http.set_read_timeout(5);
-  http.set_write_timeout(5);
+  // Only for the "Keep-Alive" answer header: the loop keeps the count.
+  http.set_keep_alive_max_count(kKeepAliveMaxCount);
+  http.set_keep_alive_timeout(std::max<std::int64_t>(
+      1, std::chrono::duration_cast<std::chrono::seconds>(m.config.idleTimeout).count()));
   http.set_pre_routing_handler(
       [&m](const httplib::Request& req, httplib::Response& res) { return m.Route(req, res); });
   http.Post("/account/reset", [&m](const httplib::Request& req, httplib::Response& res) {
@@ -368,16 +361,21 @@ bool GameServer::Start(std::string* error) {
   http.set_logger(
       [&m](const httplib::Request& req, const httplib::Response& res) { m.LogAccess(req, res); });
 
-  if (m.config.port == 0) {
-    port_ = http.bind_to_any_port(m.config.bind);
-    if (port_ <= 0) return fail("cannot bind " + m.config.bind);
-  } else {
-    if (!http.bind_to_port(m.config.bind, m.config.port)) {
-      return fail("cannot bind " + m.config.bind + ":" + std::to_string(m.config.port));
-    }
-    port_ = m.config.port;
-  }
-  if (!m.widenBacklog()) return fail("cannot widen the listen backlog");
+  ConnectionLimits limits;
+  limits.headerTimeout = m.config.headerTimeout;
+  limits.idleTimeout = m.config.idleTimeout;
+  limits.maxConnections = m.config.maxConnections;
+  limits.maxPerAddress = m.config.maxConnectionsPerAddress;
+  limits.keepAliveMaxCount = kKeepAliveMaxCount;
+  limits.framing.maxBodyBytes = kMaxBodyBytes;
+  m.loop = std::make_unique<ConnectionLoop>(
+      limits, m.config.threads, m.tlsContext.get(),
+      [&http](httplib::Stream& stream, bool closeConnection, bool& connectionClosed) {
+        return http.Serve(stream, closeConnection, connectionClosed);
+      });
+  std::string bindError;
+  if (!m.loop->Bind(m.config.bind, m.config.port, &bindError)) return fail(bindError);
+  port_ = m.loop->Port();
   std::string host = m.config.bind;
   if (host == "0.0.0.0" || host.empty()) host = "127.0.0.1";
   if (host == "::") host = "::1";
@@ -393,15 +391,16 @@ bool GameServer::Start(std::string* error) {
       settings, *m.store, *m.hasher, *m.outbox, [&m] { return m.Now(); },
       [&m](const std::string& line) { m.Log(line); });
 
-  m.thread = std::thread([&http] { http.listen_after_bind(); });
+  http.SetRunning(true);
+  m.loop->Start();
   return true;
 }
 
 void GameServer::Stop() {
   Impl& m = *impl_;
-  if (!m.http) return;
-  m.http->stop();
-  if (m.thread.joinable()) m.thread.join();
+  if (!m.loop) return;
+  m.http->SetRunning(false);
+  m.loop->Stop();
 }
 
 }  // namespace spl::server

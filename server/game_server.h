@@ -16,16 +16,23 @@
 // Anything else is 404; a body over 64 KiB is 413; a request line over
 // 8 KiB is 414 (the HTTP library's limit).
 //
+// Connections: one loop thread waits on all of them and reads each request
+// whole before one of `threads` serving threads answers it, so idle and slow
+// clients hold no serving thread (connection_loop.h). A request must arrive
+// within `headerTimeout`, a kept-alive connection may idle `idleTimeout`
+// between requests, and the caps refuse connections over `maxConnections` in
+// all or `maxConnectionsPerAddress` from one client address.
+//
 // Logging: one access line per request (secrets masked, access_log.h) and
 // error lines go to `ServerConfig::log`, one call per line, serialized.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace spl::server {
 
@@ -43,7 +50,11 @@ struct ServerConfig {
   std::string publicUrl;              // base of "api_url" and mailed links; empty: see BaseUrl()
   std::string certFile, keyFile;      // both set: HTTPS
   bool fastHash = false;              // Argon2id at its minimum limits (tests, benchmarks)
-  int threads = 64;                   // serving threads; one per open connection
+  int threads = 64;                   // serving threads: requests answered at once
+  std::chrono::milliseconds headerTimeout{10000};  // a request, from its first byte
+  std::chrono::milliseconds idleTimeout{5000};     // kept alive between requests
+  int maxConnections = 4096;          // open at once
+  int maxConnectionsPerAddress = 64;  // from one IPv4 address or IPv6 /64
   std::size_t minPasswordLength = 8;
   std::string testGroup;              // share-screen group of new accounts; empty: random
   bool accessLog = true;
@@ -62,7 +73,8 @@ class GameServer {
   // (with `*error`) when the store, the content folder, the certificate or
   // the address cannot be used.
   bool Start(std::string* error);
-  // Stops accepting, finishes the requests in flight and joins the threads.
+  // Stops accepting, drops connections that wait, finishes the requests in
+  // flight and joins the threads.
   void Stop();
 
   int Port() const { return port_; }

@@ -23,7 +23,18 @@ Usage: spielleiter-server --data DIR [options]
   --api-supported yes|no  what /api.json answers as "api_supported" (default yes)
   --session-ttl SECONDS   sessions end after this long unused (default 86400)
   --cert FILE --key FILE  serve HTTPS with this certificate and private key (PEM)
-  --threads N             serving threads, one per open connection (default 64)
+  --threads N             serving threads: requests answered at once (default 64);
+                          connections that wait for a request hold none
+  --header-timeout SECONDS
+                          a request (line, headers, form body) must arrive within
+                          this time of its first byte, the first one of a
+                          connection within this time of opening (default 10)
+  --idle-timeout SECONDS  a kept-alive connection may wait this long for its next
+                          request (default 5)
+  --max-connections N     open connections at once; more are refused (default 4096)
+  --max-connections-per-address N
+                          open connections from one IPv4 address or IPv6 /64
+                          network; more are refused (default 64)
   --min-password-length N shortest password accepted (default 8)
   --test-group NAME       share-screen test group of new accounts (default: A, B or C at random)
   --fast-hash             Argon2id at its minimum limits: for tests and benchmarks only
@@ -115,6 +126,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       auto n = number(1, 1024);
       if (!n) return error("--threads needs a number from 1 to 1024");
       o.config.threads = static_cast<int>(*n);
+    } else if (name == "--header-timeout" || name == "--idle-timeout") {
+      auto n = number(1, 3600);
+      if (!n) return error(name + " needs a number of seconds from 1 to 3600");
+      auto& target = name == "--header-timeout" ? o.config.headerTimeout : o.config.idleTimeout;
+      target = std::chrono::seconds(*n);
+    } else if (name == "--max-connections" || name == "--max-connections-per-address") {
+      auto n = number(1, 1'000'000);
+      if (!n) return error(name + " needs a number from 1 to 1000000");
+      auto& target = name == "--max-connections" ? o.config.maxConnections
+                                                 : o.config.maxConnectionsPerAddress;
+      target = static_cast<int>(*n);
     } else if (name == "--store-connections") {
       auto n = number(1, 1000);
       if (!n) return error("--store-connections needs a number from 1 to 1000");

@@ -2,7 +2,9 @@
 
 #include "content/screens/screens.h"
 #include "events/joker_panel.h"
+#include "events/screens.h"
 #include "flow/board_screens.h"
+#include "flow/screens.h"
 #include "minigames/result_screens.h"
 #include "minigames/screens.h"
 #include "tutorial/screens.h"
@@ -17,7 +19,8 @@ bool RegisterScreens(const std::string& configFolder, std::string* error) {
          RegisterAccountScreens(configFolder, error) && RegisterSelectionScreens(configFolder, error) &&
          RegisterTutorialScreens(configFolder, error) && RegisterResultComponents(configFolder, error) &&
          RegisterMiniGameScreens(configFolder, error) && RegisterJokerPanel(configFolder, error) &&
-         RegisterBoardScreens(configFolder, error);
+         RegisterBoardScreens(configFolder, error) && RegisterFlowScreens(configFolder, error) &&
+         RegisterEventScreens(configFolder, error);
 }
 
 }  // namespace spl

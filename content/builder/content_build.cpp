@@ -19,8 +19,11 @@
 #include "localization_check.h"
 #include "maps.h"
 #include "pictures.h"
+#include "engine/text/german.h"
 #include "process.h"
+#include "pronunciation_check.h"
 #include "record_schema.h"
+#include "sound_summary.h"
 #include "source_table.h"
 #include "voice_synth.h"
 
@@ -73,6 +76,7 @@ struct Config {
   std::map<std::string, std::string> speakerVoices, moderatorVoices;
   std::map<std::string, std::string> commentSpeakers;  // useMaleModeration -> speaker
   std::string countriesName = "countries";
+  int speed = 165;  // espeak-ng words a minute
 };
 
 bool ReadConfig(const BuildOptions& o, Config& c, Diagnostics& diag) {
@@ -138,6 +142,12 @@ bool ReadConfig(const BuildOptions& o, Config& c, Diagnostics& diag) {
   if (std::none_of(c.sets.begin(), c.sets.end(), [&](const ContentSet& s) { return s.id == c.baseId; }))
     diag.Error("content/sets.json", 0, "no folder for the base game (id \"" + c.baseId + "\")");
 
+  if ((*voices).contains("speed")) {
+    const json& speed = (*voices)["speed"];
+    if (!speed.is_number_integer() || speed.get<int>() < 80 || speed.get<int>() > 450)
+      diag.Error("content/voices.json", 0, "speed: words a minute from 80 to 450");
+    else c.speed = speed.get<int>();
+  }
   const json commenters = (*voices).value("commentSpeakers", json::object());
   for (const auto& [value, speaker] : commenters.items())
     c.commentSpeakers[value] = speaker.is_string() ? speaker.get<std::string>() : "";
@@ -189,10 +199,27 @@ void ScanConfig(const json& j, const std::string& file, const std::string& membe
 // ---------------------------------------------------------------- speech
 
 // What a text sounds like when spoken: the builder column "build_say_<col>"
-// when filled, else the column itself.
-std::string Spoken(const SourceTable& t, const SourceRow& r, const std::string& col) {
+// when filled (the author respelled it), else the column itself.
+struct SpokenText {
+  std::string text;
+  bool respelled = false;
+};
+SpokenText Spoken(const SourceTable& t, const SourceRow& r, const std::string& col) {
   const std::string& say = t.Field(r, "build_say_" + col);
-  return say.empty() ? t.Field(r, col) : say;
+  return say.empty() ? SpokenText{t.Field(r, col), false} : SpokenText{say, true};
+}
+
+// The extra question's clip: the task and its two answers, unless the task
+// already names both ("Was ist größer, die Sonne oder die Erde?").
+SpokenText ExtraQuestionSpoken(const SourceTable& t, const SourceRow& r) {
+  if (!t.Field(r, "build_say_task").empty()) return {t.Field(r, "build_say_task"), true};
+  const std::string task = t.Field(r, "task");
+  const std::string lower = engine::GermanCulture::ToLower(task);
+  auto named = [&](const std::string& item) {
+    return !item.empty() && lower.find(engine::GermanCulture::ToLower(item)) != std::string::npos;
+  };
+  if (named(t.Field(r, "item1")) && named(t.Field(r, "item2"))) return {task, false};
+  return {task + " " + t.Field(r, "item1") + " oder " + t.Field(r, "item2") + "?", false};
 }
 
 std::string SpokenCategory(std::string category) {
@@ -283,7 +310,14 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
   if (auto t = SourceTable::Load(o.sourceDir / "pictures" / "backgrounds.tsv", "content/pictures/backgrounds.tsv", diag))
     backgrounds = ReadBackgrounds(*t, diag);
 
-  VoiceSynth synth(o.workDir / "voice-cache", o.jobs);
+  VoiceSynth synth(o.workDir / "voice-cache", o.jobs, config.speed);
+  // The pronunciation lexicon, and the check every spoken text goes through.
+  Lexicon lexicon;
+  if (fs::exists(o.sourceDir / "voice" / "lexicon.tsv"))
+    if (auto t = SourceTable::Load(o.sourceDir / "voice" / "lexicon.tsv", "content/voice/lexicon.tsv", diag))
+      lexicon = Lexicon::FromTable(*t, diag);
+  PronunciationCheck check(lexicon);
+  check.LoadWordList(o.wordList, diag);
   std::vector<PendingBundle> bundles;
   std::vector<PendingPicture> pictures;
   std::map<std::string, SourceTable> tables;  // kept alive for the render closures
@@ -302,14 +336,14 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
     }
     return it->second;
   };
-  auto addClip = [&](PendingBundle& b, const std::string& object, const std::string& voice, const std::string& text,
+  auto addClip = [&](PendingBundle& b, const std::string& object, const std::string& voice, const SpokenText& spoken,
                      const std::string& where) {
     if (voice.empty()) return;
-    if (text.empty()) {
+    if (spoken.text.empty()) {
       diag.Error(where, 0, "nothing to speak for " + object);
       return;
     }
-    b.clips.push_back({object, synth.Request(voice, text, where)});
+    b.clips.push_back({object, synth.Request(voice, check.Add(where, spoken.text, spoken.respelled), where)});
   };
   auto loadTable = [&](const fs::path& path, const std::string& shown) -> const SourceTable* {
     auto t = SourceTable::Load(path, shown, diag);
@@ -338,11 +372,7 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
         for (const auto& r : t->rows)
           // The event asks its bundle for the clip by the row's id alone ("17").
           addClip(b, "Assets/Data/Content/ExtraQuestion" + set.id + "/" + t->Field(r, "id"),
-                  speakerVoice(*t, r, t->Field(r, "build_voice")),
-                  t->Field(r, "build_say_task").empty()
-                      ? t->Field(r, "task") + " " + t->Field(r, "item1") + " oder " + t->Field(r, "item2") + "?"
-                      : t->Field(r, "build_say_task"),
-                  Where(*t, r));
+                  speakerVoice(*t, r, t->Field(r, "build_voice")), ExtraQuestionSpoken(*t, r), Where(*t, r));
       const std::string db = "ExtraQuestion" + set.id + ".db";
       databaseSources[db] = {t, RecordKind::ExtraQuestion};
       databases.emplace_back(db, b.name);
@@ -368,7 +398,8 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
               diag.Error(t->file, r.line, "content/voices.json names no comment speaker for useMaleModeration " + male);
             else
               addClip(b, "Assets/Data/Content/StartingPlayer/Comments/" + id + ".mp3",
-                      speakerVoice(*t, r, commenter->second), t->Field(r, "build_say_comment"), Where(*t, r));
+                      speakerVoice(*t, r, commenter->second), SpokenText{t->Field(r, "build_say_comment"), true},
+                      Where(*t, r));
             std::vector<int> idx;
             std::string error;
             if (!PlaceholderIndexes(t->Field(r, "info"), idx, error))
@@ -412,10 +443,11 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
           diag.Error(t->file, r.line, "column category: \"" + t->Field(r, "category") +
                                           "\" is not listed in content/questions/categories.tsv");
         if (kind.record == RecordKind::SeeIt) {
-          std::string answers = t->Field(r, "build_say_answers");
-          if (answers.empty())
-            answers = t->Field(r, "item1") + ", " + t->Field(r, "item2") + ", " + t->Field(r, "item3") + " oder " +
-                      t->Field(r, "item4") + "?";
+          SpokenText answers{t->Field(r, "build_say_answers"), true};
+          if (answers.text.empty())
+            answers = {t->Field(r, "item1") + ", " + t->Field(r, "item2") + ", " + t->Field(r, "item3") + " oder " +
+                           t->Field(r, "item4") + "?",
+                       false};
           addClip(b, clipRoot + "Answers/" + id + ".mp3", voice, answers, Where(*t, r));
           if (set.emoji) {
             const std::string emoji = t->Field(r, "build_emoji");
@@ -557,9 +589,10 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
       auto it = config.speakerVoices.find(speaker);
       if (it == config.speakerVoices.end() || category.empty()) continue;  // reported with the row
       addClip(b, "Assets/Data/Content/Categories/" + speaker + "/" + category + ".mp3", it->second,
-              spokenCategories.count(category) && !spokenCategories[category].empty() ? spokenCategories[category]
-                                                                                     : SpokenCategory(category),
-              "category " + category);
+              SpokenText{spokenCategories.count(category) && !spokenCategories[category].empty()
+                             ? spokenCategories[category]
+                             : SpokenCategory(category)},
+              "content/questions/categories.tsv");
     }
     bundles.push_back(std::move(b));
   }
@@ -617,12 +650,13 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
         diag.Error(shown, r.line, "voice \"" + t->Field(r, "voice") + "\" is not a moderator voice of content/voices.json");
         continue;
       }
-      const std::string text = t->Field(r, "say").empty() ? t->Field(r, "text") : t->Field(r, "say");
+      const bool respelled = !t->Field(r, "say").empty();
+      const std::string text = respelled ? t->Field(r, "say") : t->Field(r, "text");
       if (text.empty()) {
         diag.Error(shown, r.line, "line without a text");
         continue;
       }
-      lineClips[address] = synth.Request(v->second, text, Where(*t, r));
+      lineClips[address] = synth.Request(v->second, check.Add(Where(*t, r), text, respelled), Where(*t, r));
     }
   }
 
@@ -636,6 +670,11 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
     if (address.rfind("Voice/", 0) == 0 && !lineFiles.empty() && !lineAddresses.count(address))
       diag.Error(file, 0, "clip " + address + " has no line in content/voice/lines");
   }
+
+  // Words the voice would misread, before anything is spoken.
+  check.Run(diag, RunProcess({"espeak-ng", "--version"}).Ok());
+  report.spokenAsWritten = check.Remaining();
+  report.lexiconEntries = lexicon.Entries().size();
 
   if (!diag.Ok() || o.validateOnly) {
     report.clips = synth.Count();
@@ -656,17 +695,40 @@ bool BuildContent(const BuildOptions& o, Diagnostics& diag, BuildReport& report)
     if (!run.Ok()) {
       diag.Error("content/sound/build.sh", 0, "failed: " + run.output.substr(0, 400));
     } else if (auto list = SourceTable::Load(soundOut / "list.tsv", "content/sound (list.tsv)", diag)) {
+      std::vector<std::string> listed;
       for (const auto& r : list->rows) {
         fs::path f = list->Field(r, "file");
         if (f.is_relative()) f = soundOut / f;
         if (!fs::is_regular_file(f, ec)) diag.Error(list->file, r.line, "file " + f.filename().string() + " is missing");
         else soundFiles[list->Field(r, "address")] = f;
+        listed.push_back(list->Field(r, "address"));
       }
+      // The lengths, seams and levels, when the script measured them.
+      if (fs::is_regular_file(soundOut / "summary.tsv", ec))
+        if (auto summary = SourceTable::Load(soundOut / "summary.tsv", "content/sound (summary.tsv)", diag))
+          report.sounds = ReadSoundSummary(*summary, listed, diag);
     }
   }
   voices.join();
   report.clips = synth.Count();
   report.synthesised = synth.Synthesised();
+  if (voicesOk) {
+    std::map<std::string, VoiceLevel> levels;
+    for (std::size_t id = 0; id < synth.Count(); ++id) {
+      VoiceLevel& l = levels[synth.Voice(id)];
+      const double lufs = synth.Loudness(id);
+      if (l.clips++ == 0) l.minLufs = l.maxLufs = lufs;
+      l.minLufs = std::min(l.minLufs, lufs);
+      l.maxLufs = std::max(l.maxLufs, lufs);
+    }
+    for (auto& [voice, l] : levels) {
+      l.voice = voice;
+      for (const auto& [who, v] : config.moderatorVoices)
+        if (v == voice) l.role = "moderator";
+      if (l.role.empty()) l.role = "questions";
+      report.voiceLevels.push_back(l);
+    }
+  }
   std::map<std::string, std::string> soundless;  // file -> the addresses it names without a sound
   for (const auto& [address, file] : configAddresses)
     if (address.rfind("Voice/", 0) != 0 && !soundFiles.count(address)) {

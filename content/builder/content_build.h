@@ -20,8 +20,12 @@
 //   pictures/backgrounds.tsv        the EstimateIt backgrounds (pictures.h)
 //   localization/*.csv              the localization table (localization_check.h)
 //   voice/lines/*.tsv               the moderator's lines: address, voice, text, say
+//   voice/lexicon.tsv               how names and foreign words are spoken (spoken_form.h);
+//                                   every spoken text passes the spoken-form layer and
+//                                   the pronunciation check (pronunciation_check.h)
 //   sound/build.sh                  optional: makes music and sound effects into a
-//                                   folder and lists them in its list.tsv
+//                                   folder and lists them in its list.tsv (and may
+//                                   measure them in summary.tsv: sound_summary.h)
 // and the app's configuration (`configDir`: game.json for the kinds, roots and
 // content sets; every *.json for the localization keys and clip addresses it names).
 //
@@ -42,6 +46,7 @@
 #include <vector>
 
 #include "diagnostics.h"
+#include "sound_summary.h"
 
 namespace content {
 
@@ -58,9 +63,19 @@ struct BuildOptions {
   std::filesystem::path countriesData;
   std::filesystem::path clipArtDir = "/usr/share/openclipart/png";
   std::filesystem::path emojiFont = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+  // The German word list of the pronunciation check (Debian package wngerman).
+  std::filesystem::path wordList = "/usr/share/dict/ngerman";
   unsigned jobs = 4;
   // Only read and check the sources; speak, draw and write nothing.
   bool validateOnly = false;
+};
+
+// The level of the clips of one espeak-ng voice after levelling.
+struct VoiceLevel {
+  std::string voice;  // "de+m3"
+  std::string role;   // "questions" (a speaker of voices.json) or "moderator"
+  std::size_t clips = 0;
+  double minLufs = 0, maxLufs = 0;
 };
 
 struct BuildReport {
@@ -73,6 +88,10 @@ struct BuildReport {
   std::size_t countries = 0;
   std::size_t catalogAssets = 0;
   std::size_t pictures = 0;
+  std::vector<SoundPiece> sounds;  // from content/sound's summary.tsv, when it wrote one
+  std::vector<VoiceLevel> voiceLevels;
+  std::size_t lexiconEntries = 0;
+  std::vector<std::string> spokenAsWritten;  // the check's remaining list: "word: reason"
 };
 
 bool BuildContent(const BuildOptions& options, Diagnostics& diag, BuildReport& report);

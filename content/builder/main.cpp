@@ -65,11 +65,26 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (options.validateOnly) {
-    std::printf("spielleiter-content: sources are fine (%zu clips to speak, %zu warning(s))\n", report.clips,
-                diag.WarningCount());
+    std::printf("spielleiter-content: sources are fine (%zu clips to speak, %zu lexicon entries, %zu read as "
+                "written, %zu warning(s))\n",
+                report.clips, report.lexiconEntries, report.spokenAsWritten.size(), diag.WarningCount());
     return 0;
   }
   for (const auto& [db, rows] : report.databases) std::printf("  %-26s %5zu rows\n", db.c_str(), rows);
+  for (const auto& piece : report.sounds) std::printf("  %s\n", content::FormatSoundPiece(piece).c_str());
+  // Every voice at one level: the spread of each and of all of them together.
+  double low = 0, high = 0;
+  for (std::size_t i = 0; i < report.voiceLevels.size(); ++i) {
+    const auto& l = report.voiceLevels[i];
+    std::printf("  voice %-8s %-9s %5zu clips  %6.2f .. %6.2f LUFS  spread %.2f dB\n", l.voice.c_str(), l.role.c_str(),
+                l.clips, l.minLufs, l.maxLufs, l.maxLufs - l.minLufs);
+    low = i == 0 ? l.minLufs : std::min(low, l.minLufs);
+    high = i == 0 ? l.maxLufs : std::max(high, l.maxLufs);
+  }
+  if (!report.voiceLevels.empty()) std::printf("  voices together: spread %.2f dB\n", high - low);
+  std::printf("  spoken forms: %zu lexicon entries; read as written (%zu):\n", report.lexiconEntries,
+              report.spokenAsWritten.size());
+  for (const auto& line : report.spokenAsWritten) std::printf("    %s\n", line.c_str());
   std::size_t total = 0;
   for (const auto& [name, bytes] : report.bundles) total += bytes;
   std::printf("spielleiter-content: %zu databases, %zu bundles (%zu shipped, %.1f MB), %zu clips (%zu spoken now), "

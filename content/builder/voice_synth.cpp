@@ -6,7 +6,10 @@
 #include <sstream>
 #include <thread>
 
+#include <cmath>
+
 #include "engine/bundle/hash128.h"
+#include "loudness.h"
 #include "process.h"
 
 namespace content {
@@ -32,13 +35,13 @@ std::string FirstLine(const std::string& s) { return s.substr(0, s.find('\n')); 
 
 }  // namespace
 
-VoiceSynth::VoiceSynth(std::filesystem::path cacheDir, unsigned threads)
-    : cacheDir_(std::move(cacheDir)), threads_(threads ? threads : 1) {}
+VoiceSynth::VoiceSynth(std::filesystem::path cacheDir, unsigned threads, int speed)
+    : cacheDir_(std::move(cacheDir)), threads_(threads ? threads : 1), speed_(speed) {}
 
 std::size_t VoiceSynth::Request(const std::string& voice, const std::string& text, const std::string& where) {
   auto key = std::make_pair(voice, text);
   if (auto it = byKey_.find(key); it != byKey_.end()) return it->second;
-  jobs_.push_back({voice, text, where, {}});
+  jobs_.push_back({voice, text, where, {}, 0});
   byKey_.emplace(std::move(key), jobs_.size() - 1);
   return jobs_.size() - 1;
 }
@@ -52,9 +55,27 @@ bool VoiceSynth::SpeakOne(Job& job, const std::filesystem::path& cached, const s
     error = "cannot write " + textFile.string();
     return false;
   }
-  auto spoken = RunProcess({"espeak-ng", "-b", "1", "-v", job.voice, "-w", wav.string(), "-f", textFile.string()});
+  auto spoken = RunProcess({"espeak-ng", "-b", "1", "-v", job.voice, "-s", std::to_string(speed_), "-w", wav.string(),
+                            "-f", textFile.string()});
   if (!spoken.Ok()) {
     error = "espeak-ng failed: " + FirstLine(spoken.output);
+    return false;
+  }
+  // The same lead-in and level for every clip.
+  auto clip = ReadWav(ReadFile(wav));
+  if (!clip) {
+    error = "espeak-ng wrote no 16-bit PCM WAV";
+    return false;
+  }
+  SetLeadIn(*clip, LEAD_IN);
+  // Gain to the target; the few peaks that would pass the ceiling are bent
+  // below it, and a second, small step makes up what the bending took.
+  for (int pass = 0; pass < 2; ++pass) {
+    ApplyGain(*clip, TARGET_LUFS - IntegratedLoudness(*clip));
+    LimitPeaks(*clip, PEAK_CEILING_DBFS - 3.0, PEAK_CEILING_DBFS);
+  }
+  if (!WriteFile(wav, WriteWav(*clip))) {
+    error = "cannot write " + wav.string();
     return false;
   }
   auto encoded = RunProcess({"lame", "--quiet", "-b", "64", wav.string(), mp3.string()});
@@ -67,6 +88,15 @@ bool VoiceSynth::SpeakOne(Job& job, const std::filesystem::path& cached, const s
     error = "lame wrote nothing";
     return false;
   }
+  // The level as the app will hear it: the encoder's low pass takes a little.
+  const auto decoded = work / "decoded.wav";
+  auto heard = RunProcess({"lame", "--quiet", "--decode", mp3.string(), decoded.string()});
+  auto back = heard.Ok() ? ReadWav(ReadFile(decoded)) : std::nullopt;
+  if (!back) {
+    error = "lame cannot decode its own clip";
+    return false;
+  }
+  job.lufs = IntegratedLoudness(*back);
   // Written under a temporary name and renamed, so a build stopped halfway
   // never leaves a truncated clip in the cache.
   const auto temp = cached.string() + ".tmp";
@@ -75,6 +105,11 @@ bool VoiceSynth::SpeakOne(Job& job, const std::filesystem::path& cached, const s
     return false;
   }
   std::error_code ec;
+  // The loudness first: a clip without its measure counts as not cached.
+  std::ostringstream level;
+  level.precision(6);
+  level << job.lufs << "\n";
+  WriteFile(std::filesystem::path(cached).replace_extension(".lufs"), level.str());
   std::filesystem::rename(temp, cached, ec);
   return true;
 }
@@ -93,10 +128,19 @@ bool VoiceSynth::Run(Diagnostics& diag) {
   std::vector<std::size_t> pending;
   std::vector<std::filesystem::path> cachePaths(jobs_.size());
   for (std::size_t i = 0; i < jobs_.size(); ++i) {
-    const std::string key = toolVersions_ + "\n-b 1 | --quiet -b 64\n" + jobs_[i].voice + "\n" + jobs_[i].text;
+    std::ostringstream settings;
+    settings << "-b 1 -s " << speed_ << " | lead " << LEAD_IN << " | " << TARGET_LUFS << " LUFS, peak "
+             << PEAK_CEILING_DBFS << " bent | --quiet -b 64, measured decoded";
+    const std::string key = toolVersions_ + "\n" + settings.str() + "\n" + jobs_[i].voice + "\n" + jobs_[i].text;
     cachePaths[i] = cacheDir_ / (engine::ContentHash(key).ToString() + ".mp3");
     jobs_[i].mp3 = ReadFile(cachePaths[i]);
-    if (jobs_[i].mp3.empty()) pending.push_back(i);
+    const std::string level = ReadFile(std::filesystem::path(cachePaths[i]).replace_extension(".lufs"));
+    if (jobs_[i].mp3.empty() || level.empty()) {
+      jobs_[i].mp3.clear();
+      pending.push_back(i);
+    } else {
+      jobs_[i].lufs = std::atof(level.c_str());
+    }
   }
   synthesised_ = pending.size();
 

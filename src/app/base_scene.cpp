@@ -10,6 +10,7 @@
 #include "app/scene_names.h"
 #include "app/shared/ui_fades.h"
 #include "app/shared/utility.h"
+#include "app/ui_layout.h"
 #include "audio/audio_manager.h"
 #include "audio/audio_manager_config.h"
 #include "engine/assets/asset_catalog.h"
@@ -124,10 +125,14 @@ class BaseSceneBuilder {
     manager_->Tasks().Start([](AudioManager* a) -> engine::Task<> { co_await a->LoadSounds(); }(audio));
   }
 
-  // Quit leaves the shared interface as it was at launch.
+  // Quit leaves the shared interface as it was at launch, the right way up
+  // for the table again (a game may have turned it towards a far seat).
   void ConnectGlobalUi() {
     GlobalUi* globalUi = globalUi_;
-    Connect(manager_->QuitScreensUnloaded, [globalUi] { globalUi->Reset(); });
+    Connect(manager_->QuitScreensUnloaded, [globalUi] {
+      globalUi->Reset();
+      Layout::ResetScreenOrientation();
+    });
   }
 
   // The game asks the bundle registry; launch step 2 seeds the cache,

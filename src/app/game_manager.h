@@ -144,6 +144,8 @@ class GameManager : public Singleton<GameManager>, public GameState {
   std::function<bool(const std::vector<std::string>&)> hasAssetBundles;
   // Hides the score displays of the shared interface; what to wait for.
   std::function<WaitFor()> hideScoreDisplays;
+  // Shows them (the starting score, the first phase after a tutorial).
+  std::function<WaitFor()> showScoreDisplays;
 
   // The feedback screen's flags, from the server's answer.
   struct FeedbackState {

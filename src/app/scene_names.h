@@ -38,6 +38,13 @@ inline constexpr const char* EstimateIt = "EstimateIt";
 inline constexpr const char* PinIt = "PinIt";
 inline constexpr const char* SeeIt = "SeeIt";
 
+// Random-event overlays on the move screen (RandomEventInfo::sceneName).
+inline constexpr const char* ExtraQuestionEvent = "ExtraQuestionEvent";
+inline constexpr const char* ActionEvent = "ActionEvent";
+inline constexpr const char* CardEvent = "CardEvent";
+inline constexpr const char* JokerEvent = "JokerEvent";
+inline constexpr const char* MoveEvent = "MoveEvent";
+
 // Tutorial scenes.
 inline constexpr const char* GameComponents = "GameComponents";
 inline constexpr const char* DevicePlacing = "DevicePlacing";

@@ -41,6 +41,18 @@ void SetScreenOrientation(const Player& player) {
   else engine::DeviceScreen::SetOrientation(def == O::Portrait ? O::PortraitUpsideDown : O::Portrait);
 }
 
+void ResetScreenOrientation() {
+  const GameManager* manager = GameManager::Instance();
+  engine::DeviceScreen::SetOrientation(manager ? manager->DefaultScreenOrientation : engine::ScreenOrientation::Portrait);
+}
+
+bool IsScreenTurned() {
+  const GameManager* manager = GameManager::Instance();
+  return manager && engine::DeviceScreen::Orientation() != manager->DefaultScreenOrientation;
+}
+
+void KeepAtSeats(engine::Node& container) { container.SetRotation(IsScreenTurned() ? 180.0f : 0.0f); }
+
 void SetAutoRotate(bool on) { autoRotate = on; }
 bool AutoRotate() { return autoRotate; }
 

@@ -18,6 +18,14 @@ void SetY(engine::Node& rect, float y);
 // a seat in the lower half of the screen gets the default orientation, one
 // in the upper half the opposite (portrait <-> portrait upside down).
 void SetScreenOrientation(const Player& player);
+// Back to the game's default orientation (quitting a game, the menus).
+void ResetScreenOrientation();
+// Whether the screen is turned away from the game's default orientation
+// (towards a player on the far side). A screen that draws pieces at the
+// players' seats turns their container by 180 degrees then, so each piece
+// stays in front of its player (`KeepAtSeats`).
+bool IsScreenTurned();
+void KeepAtSeats(engine::Node& container);
 // The setting "turn towards the player" (the settings screen switches it).
 void SetAutoRotate(bool on);
 bool AutoRotate();

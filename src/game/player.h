@@ -14,8 +14,10 @@ struct RandomEventInfo;
 
 // The seat a player chose around the device.
 struct PlayerAnchorInfo {
-  int Order = 0;           // position of the seat in seating order
-  engine::Vec2 anchor;     // where the seat lies on the screen (0..1 in both axes)
+  int Order = 0;                  // position of the seat in seating order
+  engine::Vec2 anchor;            // where the seat lies on the screen edge (0..1 in both axes; y < 0.5: lower half)
+  engine::Vec2 anchoredPosition;  // the seat marker's offset from that point (canvas units)
+  float rotation = 0;             // degrees a marker icon at this seat turns to face its player
 };
 
 class Player {

@@ -26,6 +26,7 @@ void OnBaseSceneBuilt(engine::Scene& scene, GlobalUi& globalUi) {
   GameManager* manager = GameManager::Instance();
   if (!manager) return;
   manager->hideScoreDisplays = [bars]() -> WaitFor { return Fades::Done(bars->Hide()); };
+  manager->showScoreDisplays = [bars]() -> WaitFor { return Fades::Done(bars->Show()); };
   scene.Own(std::make_unique<engine::Connection>(manager->PlayersChanged, [bars] { bars->Init(); }));
   if (!manager->Players().empty()) bars->Init();
 }

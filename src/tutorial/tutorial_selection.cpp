@@ -5,12 +5,12 @@
 #include "app/shared/audio_fades.h"
 #include "app/shared/custom_player_prefs.h"
 #include "app/shared/ui_fades.h"
+#include "audio/voice_source.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/ui/ui.h"
 #include "game/game_catalog.h"
-#include "ui/dashboard.h"
 #include "tutorial/tutorial_settings.h"
-#include "tutorial/voice_source.h"
+#include "ui/dashboard.h"
 
 namespace spl {
 

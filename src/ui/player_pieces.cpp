@@ -1,6 +1,7 @@
 #include "ui/player_pieces.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,12 @@ Text& Symbol(Node& disc, const std::string& symbol, float size) {
       .FontSize(size)
       .Wrap(false)
       .With([](Text& t) { t.SetFont(Font::Lato()); });
+}
+
+// Relative luminance (sRGB), as the contrast rules define it.
+float Luminance(const Color& c) {
+  auto lin = [](float v) { return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
 }
 
 }  // namespace
@@ -77,11 +84,19 @@ const PlayerLook& PlayerLooks::Of(int id) {
 
 const std::vector<PlayerLook>& PlayerLooks::All() { return Looks(); }
 
+Color ReadableOn(const Color& fill) {
+  // White wins while it gives the better contrast: (1.05) / (L + 0.05) against
+  // (L + 0.05) / (Ldark + 0.05).
+  const float l = Luminance(fill);
+  const float dark = Luminance(Theme::Default().text);
+  return 1.05f / (l + 0.05f) >= (l + 0.05f) / (dark + 0.05f) ? Color{1, 1, 1, 1} : Theme::Default().text;
+}
+
 Image& PlayerBadge(Node& parent, std::string name, const PlayerLook& look, float size) {
   Image& badge = ui::Box(parent, std::move(name), look.color).Sprite(Shapes::Disc(size)).Size(size, size);
   badge.SetType(ImageType::Sliced);
   badge.SetShadow({Theme::Default().shadow, {0, -4}, 10, size / 2});
-  Symbol(badge, look.symbol, size * 0.5f);
+  Symbol(badge, look.symbol, size * 0.5f).SetColor(ReadableOn(look.color));
   return badge;
 }
 
@@ -117,11 +132,15 @@ void ScoreBar::Set(int score, int maxScore) {
   value.SetText(std::to_string(score));
 }
 
-Button& JokerButton(Node& parent, std::string name, int jokerId, bool used) {
+const char* JokerSymbol(int jokerId) {
   static const char* const symbols[] = {"½", "?", "↻"};
+  return symbols[std::clamp(jokerId, 0, 2)];
+}
+
+Button& JokerButton(Node& parent, std::string name, int jokerId, bool used) {
   const Theme& theme = Theme::Default();
   const int id = std::clamp(jokerId, 0, 2);
-  Button& token = ui::IconButton(parent, std::move(name), symbols[id], ui::ButtonKind::Secondary).Size(170, 230);
+  Button& token = ui::IconButton(parent, std::move(name), JokerSymbol(id), ui::ButtonKind::Secondary).Size(170, 230);
   token.SetColor({1, 1, 1, 0});
   token.SetShadow({});
   if (Text* label = ui::LabelOf(token)) label->Destroy();
@@ -129,7 +148,7 @@ Button& JokerButton(Node& parent, std::string name, int jokerId, bool used) {
                     .At(ui::Anchor::Top).Size(150, 150);
   disc.SetType(ImageType::Sliced);
   disc.SetShadow({theme.shadow, {0, -4}, 10, 75});
-  Symbol(disc, symbols[id], 76);
+  Symbol(disc, JokerSymbol(id), 76);
   ui::Label(token, "Name", ui::Key("Joker.Name" + std::to_string(id)), TextStyle::Caption)
       .At(ui::Anchor::Bottom)
       .Size(260, 64)

@@ -39,7 +39,12 @@ class PlayerLooks {
   static const std::vector<PlayerLook>& All();
 };
 
-// A disc in the player's colour with the symbol in white, `size` across.
+// The colour that reads on `fill`: white on the dark player colours, the
+// theme's dark text on light ones (yellow), so a symbol or a name keeps a
+// contrast of at least 3:1 on every player colour.
+engine::Color ReadableOn(const engine::Color& fill);
+// A disc in the player's colour with the symbol in the colour that reads on
+// it (child "Symbol"), `size` across.
 engine::Image& PlayerBadge(engine::Node& parent, std::string name, const PlayerLook& look, float size = 96);
 // A round buzzer (240 across) with the badge's symbol and the name below it.
 engine::Button& PlayerBuzzer(engine::Node& parent, std::string name, const PlayerLook& look,
@@ -54,6 +59,8 @@ class ScoreBar : public engine::NodeComponent {
   // Shows `score` of at most `maxScore` at once.
   void Set(int score, int maxScore);
 };
+// The symbol drawn on joker `jokerId` (0 elimination, 1 tip, 2 veto; others clamp).
+const char* JokerSymbol(int jokerId);
 // A joker token (0 elimination, 1 tip, 2 veto): a round button with its
 // symbol and name; `used` greys it out and makes it untappable.
 engine::Button& JokerButton(engine::Node& parent, std::string name, int jokerId, bool used = false);

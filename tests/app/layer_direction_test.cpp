@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 const std::set<std::pair<std::string, std::string>> kSideways = {
     {"audio", "content"},  // voice clips are read from the content bundles
     {"events", "minigames"},  // the jokers serve the solo games' panel; the extra question shows the result
+    {"events", "flow"},       // the event overlays draw the board's pieces; the move screen's hook takes the buzzers
 };
 
 // The folder a path of src/ belongs to: "app/shared", or its first part

@@ -76,3 +76,42 @@ TEST(BuiltContent, MusicAndSoundEffectsDecodeAndTheLoopsCloseWithoutASeam) {
     for (int ch = 0; ch < 2; ++ch) EXPECT_LE(std::fabs(s[ch] - s[(n - 1) * 2 + ch]), biggest) << "channel " << ch;
   }
 }
+
+// The loops play for a whole evening: long enough not to wear out, with no
+// silent stretch (a voice that failed to render, a gap at the seam) and
+// with room below full scale.
+TEST(BuiltContent, TheLoopsAreLongAndHaveNoSilentStretch) {
+  if (!fs::exists(kCatalog))
+    GTEST_SKIP() << "no content build at " << kCatalog << " (build the content to run this check)";
+  const auto catalog = BuiltCatalog();
+  ASSERT_TRUE(catalog);
+  const nlohmann::json music = AudioJson()["Music"]["AudioManager"];
+  std::vector<std::pair<std::string, double>> loops = {{music.value("mainLoop", ""), 60.0}};
+  for (const char* list : {"preGameLoops", "inGameLoops"}) {
+    ASSERT_EQ(music[list].size(), 3u) << list;
+    for (const auto& a : music[list]) loops.emplace_back(a.get<std::string>(), 45.0);
+  }
+  for (const auto& [address, minimum] : loops) {
+    SCOPED_TRACE(address);
+    const auto path = catalog->Resolve(address);
+    ASSERT_TRUE(path);
+    engine::ClipLoad clip = engine::Clip::Load(*path, address);
+    ASSERT_TRUE(clip) << clip.error;
+    EXPECT_GE(clip.clip->Length(), minimum);
+    const float* s = clip.clip->Samples();
+    const std::int64_t frames = clip.clip->Frames();
+    const std::int64_t window = engine::kMixerRate / 4;
+    double quietest = 1;
+    float peak = 0;
+    for (std::int64_t start = 0; start + window <= frames; start += window) {
+      double sum = 0;
+      for (std::int64_t i = start * 2; i < (start + window) * 2; ++i) {
+        sum += double(s[i]) * s[i];
+        peak = std::max(peak, std::fabs(s[i]));
+      }
+      quietest = std::min(quietest, std::sqrt(sum / double(window * 2)));
+    }
+    EXPECT_GT(20 * std::log10(quietest), -60.0) << "a quarter second without music";
+    EXPECT_LT(20 * std::log10(peak), -1.0);
+  }
+}

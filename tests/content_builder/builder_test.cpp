@@ -273,4 +273,29 @@ TEST_F(BuilderTest, BuildsTheSameBytesTwiceWithTheNamesTheAppAsksFor) {
   EXPECT_GT(fs::file_size(one / "data/assets/voice/Hello.mp3"), 1000u);
 }
 
+TEST_F(BuilderTest, TheSoundScriptsMeasurementsReachTheReportAndABadSeamFailsTheBuild) {
+  const auto script = [&](const char* seam) {
+    Write(src / "sound/build.sh",
+          std::string("set -e\nprintf 'RIFF-click' > \"$1/click.wav\"\n"
+                      "printf 'address\\tfile\\nSfx/Click\\tclick.wav\\n' > \"$1/list.tsv\"\n"
+                      "printf 'address\\tseconds\\tseam\\tlufs\\ttruepeak\\nSfx/Click\\t0.5\\t") +
+              seam + "\\t-30.0\\t-12.0\\n' > \"$1/summary.tsv\"\n");
+  };
+  script("0");
+  content::Diagnostics good;
+  content::BuildReport report;
+  ASSERT_TRUE(content::BuildContent(Options("good"), good, report)) << good.Messages().front();
+  ASSERT_EQ(report.sounds.size(), 1u);
+  EXPECT_EQ(report.sounds[0].address, "Sfx/Click");
+  EXPECT_DOUBLE_EQ(report.sounds[0].lufs, -30.0);
+
+  script("7");
+  content::Diagnostics bad;
+  EXPECT_FALSE(content::BuildContent(Options("bad"), bad, report));
+  const auto errors = bad.Errors();
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors[0].find("content/sound (summary.tsv):2: Sfx/Click: the loop does not join"), std::string::npos)
+      << errors[0];
+}
+
 }  // namespace

@@ -5,12 +5,12 @@
 
 #include "app/global_ui.h"
 #include "app/scene_names.h"
+#include "app/tutorial_scene.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/ui/ui.h"
 #include "support/screen_app.h"
 #include "support/stub_screens.h"
 #include "tutorial/pointer.h"
-#include "tutorial/tutorial_scene.h"
 
 namespace {
 

@@ -1,0 +1,54 @@
+#include "events/screens.h"
+
+#include <memory>
+#include <optional>
+
+#include "app/base_scene.h"
+#include "app/game_manager.h"
+#include "app/scene_names.h"
+#include "engine/core/signal.h"
+#include "engine/scene/scene_manager.h"
+#include "events/action_event.h"
+#include "events/card_event.h"
+#include "events/event_settings.h"
+#include "events/extra_question_event.h"
+#include "events/joker_event.h"
+#include "events/move_event.h"
+#include "events/random_event_info.h"
+#include "events/random_event_trigger.h"
+
+namespace spl {
+
+namespace {
+// Every game start makes the card event possible again.
+void OnBaseSceneBuilt(engine::Scene& scene, GlobalUi&) {
+  GameManager* manager = GameManager::Instance();
+  if (!manager) return;
+  scene.Own(std::make_unique<engine::Connection>(manager->CardEventBecameAvailable,
+                                                 [] { CardEventInfo::isAvailable = true; }));
+}
+
+std::optional<engine::Signal<engine::Scene&, GlobalUi&>::Id> baseSceneBuilt;
+}  // namespace
+
+bool RegisterEventScreens(const std::string& configFolder, std::string* error) {
+  auto settings = EventSettings::LoadFolder(configFolder, error);
+  if (!settings) return false;
+  EventSettings::Install(std::move(*settings));
+  CardEventInfo::isAvailable = true;
+  engine::SceneManager::Register(scenes::ExtraQuestionEvent, [](engine::Scene& scene) {
+    ExtraQuestionEvent& screen = scene.Make<ExtraQuestionEvent>(scene);
+    scene.Tasks().Start(screen.Start());
+  });
+  AnnouncementEvent::Register<ActionEvent>(scenes::ActionEvent);
+  AnnouncementEvent::Register<CardEvent>(scenes::CardEvent);
+  AnnouncementEvent::Register<JokerEvent>(scenes::JokerEvent);
+  AnnouncementEvent::Register<MoveEvent>(scenes::MoveEvent);
+  InstallRandomEventTrigger();
+  // Registering again (a test's fresh app) replaces the earlier listener.
+  if (baseSceneBuilt) BaseSceneBuilt().Disconnect(*baseSceneBuilt);
+  baseSceneBuilt = BaseSceneBuilt().Connect(OnBaseSceneBuilt);
+  return true;
+}
+
+}  // namespace spl
