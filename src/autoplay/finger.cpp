@@ -3,6 +3,7 @@
 #include <SDL2/SDL_keycode.h>
 
 #include "engine/runtime/runtime.h"
+#include "engine/render/camera.h"
 #include "engine/ui/node.h"
 
 namespace spl::autoplay {
@@ -11,27 +12,31 @@ using engine::InputEvent;
 using engine::Vec2;
 
 namespace {
-Vec2 WorldPoint(const engine::Node& node, Vec2 fraction) {
+Vec2 LocalPoint(const engine::Node& node, Vec2 fraction) {
   const engine::Rect r = node.LocalRect();
-  return node.TransformPoint({r.x + r.width * fraction.x, r.y + r.height * fraction.y});
+  return {r.x + r.width * fraction.x, r.y + r.height * fraction.y};
 }
 }  // namespace
 
-Vec2 Finger::Physical(Vec2 world) const { return runtime_.WorldToPhysical(world); }
+Vec2 Finger::Physical(Vec2 screen) const { return runtime_.GetScreen().ScreenToPhysical(screen); }
 
-void Finger::TapWorld(Vec2 world) {
-  const Vec2 p = Physical(world);
+void Finger::TapScreen(Vec2 screen) {
+  const Vec2 p = Physical(screen);
   frames_.push_back({InputEvent::Down(p)});
   frames_.push_back({InputEvent::Up(p)});
 }
 
-void Finger::Tap(const engine::Node& node) { TapWorld(WorldPoint(node, {0.5f, 0.5f})); }
+void Finger::Tap(const engine::Node& node) { TapScreen(node.LocalToScreen(LocalPoint(node, {0.5f, 0.5f}))); }
 
-void Finger::TapAt(const engine::Node& node, Vec2 fraction) { TapWorld(WorldPoint(node, fraction)); }
+void Finger::TapAt(const engine::Node& node, Vec2 fraction) { TapScreen(node.LocalToScreen(LocalPoint(node, fraction))); }
+
+void Finger::TapLocal(const engine::Node& node, Vec2 local) { TapScreen(node.LocalToScreen(local)); }
 
 void Finger::Drag(const engine::Node& node, Vec2 worldDelta, int steps) {
-  const Vec2 from = WorldPoint(node, {0.5f, 0.5f});
-  const Vec2 start = Physical(from), end = Physical(from + worldDelta);
+  const engine::Camera* camera = node.GetCamera();
+  if (!camera) return;
+  const Vec2 from = node.TransformPoint(LocalPoint(node, {0.5f, 0.5f}));
+  const Vec2 start = Physical(camera->WorldToScreen(from)), end = Physical(camera->WorldToScreen(from + worldDelta));
   frames_.push_back({InputEvent::Down(start)});
   for (int i = 1; i <= steps; ++i)
     frames_.push_back({InputEvent::Move(engine::Lerp(start, end, static_cast<float>(i) / static_cast<float>(steps)))});

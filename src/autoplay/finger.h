@@ -7,9 +7,9 @@
 //   while (...) { finger.Tick(); runtime.Step(); }
 //
 // Points are taken when a gesture is queued, from the node's place at that
-// moment (through the runtime's camera, so a screen turned for a far seat
-// is touched where it shows). The bot queues a gesture only when the
-// finger is idle.
+// moment, through the node's own camera (a map seen through a view of its
+// own, a screen turned for a far seat: touched where it shows). The bot
+// queues a gesture only when the finger is idle.
 #pragma once
 #include <deque>
 #include <string>
@@ -34,6 +34,8 @@ class Finger {
   // A tap at a point of the node's rectangle: (0, 0) is its lower left,
   // (1, 1) its upper right corner.
   void TapAt(const engine::Node& node, engine::Vec2 fraction);
+  // A tap at a point of the node's local space (map coordinates on a map).
+  void TapLocal(const engine::Node& node, engine::Vec2 local);
   // Presses the node's centre, moves by `worldDelta` (canvas units) over
   // `steps` frames and lets go there.
   void Drag(const engine::Node& node, engine::Vec2 worldDelta, int steps = 12);
@@ -47,8 +49,8 @@ class Finger {
   void Tick();
 
  private:
-  engine::Vec2 Physical(engine::Vec2 world) const;
-  void TapWorld(engine::Vec2 world);
+  engine::Vec2 Physical(engine::Vec2 screen) const;
+  void TapScreen(engine::Vec2 screen);
 
   engine::Runtime& runtime_;
   std::deque<std::vector<engine::InputEvent>> frames_;

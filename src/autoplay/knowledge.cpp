@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "app/game_manager.h"
+#include "content/asset_bundle_manager.h"
 #include "events/extra_question_event.h"
+#include "minigames/map.h"
 #include "game/content.h"
 
 namespace spl::autoplay {
@@ -32,6 +34,28 @@ std::optional<EstimateAnswer> CurrentEstimate() {
   const auto q = Current<EstimateItContent>();
   if (!q) return std::nullopt;
   return EstimateAnswer{q->task, q->solution, q->min, q->max};
+}
+
+std::optional<engine::Vec2> CurrentPinTarget() {
+  const auto q = Current<PinItContent>();
+  const GameManager* game = GameManager::Instance();
+  const AssetBundleManager* bundles = AssetBundleManager::Instance();
+  const MiniGameInfo* info = game ? game->CurrentMiniGameInfo() : nullptr;
+  if (!q || !bundles || !info) return std::nullopt;
+  // The map lies in the kind's root bundle or in the content set's own.
+  for (const std::string& name : {info->assetBundleNameRoot, info->AssetBundleName}) {
+    auto it = bundles->AssetBundles().find(name);
+    if (it == bundles->AssetBundles().end() || !it->second ||
+        !it->second->Contains(q->map, engine::BundleObjectKind::MapLayout))
+      continue;
+    auto layout = it->second->LoadMapLayout(q->map);
+    if (!layout) return std::nullopt;
+    std::string error;
+    const auto map = Map::FromLayout(layout.Value(), name + ":" + q->map, &error);
+    if (!map) return std::nullopt;
+    return map->Project(q->latitude, q->longitude);
+  }
+  return std::nullopt;
 }
 
 std::optional<ExtraQuestionAnswer> DrawnExtraQuestion(const std::string& task) {

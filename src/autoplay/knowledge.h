@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace spl::autoplay {
 
 struct QuizAnswer {
@@ -30,9 +32,13 @@ struct EstimateAnswer {
 };
 
 // The current question of that kind, or none (another kind, no game).
+// SeeIt's questions are quiz questions.
 std::optional<QuizAnswer> CurrentQuiz();
 std::optional<OrderAnswer> CurrentOrder();
 std::optional<EstimateAnswer> CurrentEstimate();
+// The current PinIt question's place in map coordinates (its map's layout
+// from the content bundles, as the screen reads it), or none.
+std::optional<engine::Vec2> CurrentPinTarget();
 // The extra question a player has drawn whose text is `task` (what the
 // overlay shows), or none.
 std::optional<ExtraQuestionAnswer> DrawnExtraQuestion(const std::string& task);

@@ -120,6 +120,8 @@ void PlayerBot::Look() {
   } else if (scene == "Quiz") LookQuiz();
   else if (scene == "OrderIt") LookOrderIt();
   else if (scene == "EstimateIt") LookEstimateIt();
+  else if (scene == "PinIt") LookPinIt();
+  else if (scene == "SeeIt") LookSeeIt();
   else if (scene == "Move") LookMove();
   else if (scene == "ExtraQuestionEvent") LookExtraQuestion();
   else if (scene == "ActionEvent" || scene == "CardEvent" || scene == "MoveEvent" || scene == "JokerEvent")
@@ -393,6 +395,87 @@ void PlayerBot::LookOrderIt() {
   }
 }
 
+// --- the battle games -------------------------------------------------------------
+
+void PlayerBot::LookPinIt() {
+  const std::string root = "PinIt/Screen/";
+  if (LookBattleFrame("PinIt")) return;
+  Node* map = Find(root + "Game/Map");
+  Node* content = Find(root + "Game/Map/Content");  // its local space: map coordinates
+  if (!Touchable(map) || !content) return;
+  if (visit_.estimateSet) {
+    TapIf(root + "Game/Confirm");  // shown once the pin is there
+    return;
+  }
+  const auto target = CurrentPinTarget();
+  if (!target) {
+    problem_ = "PinIt: the place of the question on the board is on no map";
+    return;
+  }
+  if (visit_.estimateAt < 0) {
+    visit_.estimateClose = Chance(style_.skill);
+    visit_.estimateAt = 1;
+    visit_.guess = {static_cast<float>(Uniform(0.1, 0.9)), static_cast<float>(Uniform(0.1, 0.9))};
+  }
+  // Close: on the place itself, once the card has slid away from it (a
+  // place hidden longer than a few seconds gets a guess instead); else
+  // anywhere on the map in sight.
+  const bool free = visit_.estimateClose && TouchableAtLocal(map, content, *target);
+  const bool waited = engine::Time::Now() - visit_.turnSince > 6;
+  if (visit_.estimateClose && !free && !waited) return;
+  const bool meanClose = free;
+  if (meanClose) {
+    Note("pin the place on", root + "Game/Map");
+    finger_.TapLocal(*content, *target);
+  } else {
+    if (!TouchableAt(map, map, visit_.guess.x, visit_.guess.y)) {  // a card or button lies there: elsewhere
+      visit_.guess = {static_cast<float>(Uniform(0.1, 0.9)), static_cast<float>(Uniform(0.1, 0.9))};
+      return;
+    }
+    Note("pin a guess on", root + "Game/Map");
+    finger_.TapAt(*map, visit_.guess);
+  }
+  visit_.estimateSet = true;
+  intents_.push_back({"PinIt", meanClose ? std::optional<bool>(true) : std::nullopt});
+  Pause();
+}
+
+void PlayerBot::LookSeeIt() {
+  const std::string root = "SeeIt/Screen/";
+  if (LookBattleFrame("SeeIt")) return;
+  auto answer = [&](int i) {
+    return root + "Game/Answers/Column/Slot" + std::to_string(i) + "/Answer" + std::to_string(i);
+  };
+  if (visit_.estimateSet) {
+    TapIf(root + "Game/Confirm");
+    return;
+  }
+  // The answers grow in one after the other: all four, each in reach.
+  std::vector<int> shown;
+  for (int i = 0; i < 4; ++i) {
+    if (!Touchable(answer(i))) return;
+    shown.push_back(i);
+  }
+  const auto known = CurrentQuiz();
+  if (!known || known->solution < 1 || known->solution > 4) {
+    problem_ = "SeeIt: the question on the board has no picture answers";
+    return;
+  }
+  const std::string& solution = known->items[static_cast<std::size_t>(known->solution - 1)];
+  std::vector<int> right, wrong;
+  for (int i : shown) (TextOf(answer(i) + "/Text") == solution ? right : wrong).push_back(i);
+  if (right.empty()) {
+    problem_ = "SeeIt: the right answer \"" + solution + "\" is not among the answers shown";
+    return;
+  }
+  const bool meanRight = wrong.empty() || Chance(style_.skill);
+  const std::vector<int>& from = meanRight ? right : wrong;
+  if (TapIf(answer(from[static_cast<std::size_t>(Pick(static_cast<int>(from.size())))]))) {
+    visit_.estimateSet = true;
+    intents_.push_back({"SeeIt", meanRight});
+  }
+}
+
 // --- moves and random events ----------------------------------------------------
 
 void PlayerBot::LookMove() {
@@ -466,18 +549,26 @@ void PlayerBot::LookExtraQuestion() {
 
 // --- the battle game -----------------------------------------------------------
 
-void PlayerBot::LookEstimateIt() {
-  const std::string root = "EstimateIt/Screen/";
+bool PlayerBot::LookBattleFrame(const std::string& scene) {
+  const std::string root = scene + "/Screen/";
   if (TapIf(root + "Result/Victory/Card/Column/Next")) {
     leftVictory_ = true;
-    return;
+    return true;
   }
-  if (TapIf(root + "Result/Result/Card/Next/Button")) return;
-  if (TapIf(root + "Game/Next")) return;
+  if (TapIf(root + "Result/Result/Card/Next/Button")) return true;
+  if (TapIf(root + "Game/Next")) return true;
   if (TapIf(root + "Game/Board/Task/Content/Collapse")) {
     visit_.estimateSet = false;  // the next player's turn
-    return;
+    visit_.estimateAt = -1;
+    visit_.turnSince = engine::Time::Now();
+    return true;
   }
+  return false;
+}
+
+void PlayerBot::LookEstimateIt() {
+  const std::string root = "EstimateIt/Screen/";
+  if (LookBattleFrame("EstimateIt")) return;
   const std::string confirm = root + "Game/Confirm";
   Node* slider = Find(root + "Game/Board/SliderGroup/Slider");
   Node* area = Find(root + "Game/Board/SliderGroup/Slider/Area");  // the handle's track

@@ -13,7 +13,8 @@
 //   Quiz, OrderIt answers right with probability `skill` (wrong otherwise,
 //                 so the substitute gets his turn), tries a joker now and
 //                 then and sometimes thinks better of it in the dialog
-//   EstimateIt    each player's estimate: close with probability `skill`
+//   EstimateIt, PinIt, SeeIt  each player's turn: close (the right picture)
+//                 with probability `skill`
 //   Move          now and then a player lands on an event space and taps
 //                 his buzzer; the event's overlay is played (now and then
 //                 cancelled once first), its extra question answered as
@@ -99,7 +100,10 @@ class PlayerBot {
   bool ReachForJoker(const std::string& scene);
   void LookQuiz();
   void LookOrderIt();
+  bool LookBattleFrame(const std::string& scene);
   void LookEstimateIt();
+  void LookPinIt();
+  void LookSeeIt();
   void LookMove();
   void LookAnnouncement(const std::string& scene);
   void LookExtraQuestion();
@@ -143,8 +147,11 @@ class PlayerBot {
     bool cancelConsidered = false;
     // EstimateIt
     bool estimateSet = false;
+    // The battle games' turn (an estimate, a pin, a picture's name)
     double estimateAt = -1;  // where this turn's estimate goes (-1: not chosen yet)
     bool estimateClose = false;
+    engine::Vec2 guess;      // a pin's guess, as a fraction of the map in sight
+    double turnSince = 0;
   } visit_;
 };
 

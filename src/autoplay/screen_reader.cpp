@@ -46,13 +46,18 @@ bool Shown(const Node* node) {
 }
 bool Shown(const std::string& path) { return Shown(Find(path)); }
 
-bool TouchableAt(const Node* target, const Node* at, float fractionX, float fractionY) {
-  if (!Shown(target) || !target->InteractableInHierarchy() || !at) return false;
+bool TouchableAtLocal(const Node* target, const Node* at, engine::Vec2 local) {
+  if (!at || !Shown(target) || !target->InteractableInHierarchy()) return false;
   const engine::EventSystem* events = engine::EventSystem::Current();
   if (!events) return false;
-  const engine::Rect r = at->LocalRect();
-  const Node* hit = events->Raycast(at->LocalToScreen({r.x + r.width * fractionX, r.y + r.height * fractionY}));
+  const Node* hit = events->Raycast(at->LocalToScreen(local));
   return hit && (hit == target || target->IsAncestorOf(hit));
+}
+
+bool TouchableAt(const Node* target, const Node* at, float fractionX, float fractionY) {
+  if (!at) return false;
+  const engine::Rect r = at->LocalRect();
+  return TouchableAtLocal(target, at, {r.x + r.width * fractionX, r.y + r.height * fractionY});
 }
 
 bool Touchable(const Node* node) { return TouchableAt(node, node, 0.5f, 0.5f); }

@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/math.h"
+
 namespace engine {
 class Node;
 }
@@ -36,6 +38,8 @@ bool Touchable(const std::string& path);
 // left, (1, 1) its upper right corner) touches `target` (or something
 // inside it): a press beside a node's centre, where a card may still cover it.
 bool TouchableAt(const engine::Node* target, const engine::Node* at, float fractionX, float fractionY);
+// The same at a point of the local space of `at`.
+bool TouchableAtLocal(const engine::Node* target, const engine::Node* at, engine::Vec2 local);
 
 // The text a label shows (the node itself or its first text below it); ""
 // when there is none.

@@ -23,9 +23,7 @@ std::vector<std::string> ExpectedScreens(const std::vector<std::string>& kinds, 
     const auto& kind = rules.kinds.at(kinds[static_cast<std::size_t>(n - 1)]);
     s.push_back("MiniGameSplash");
     if (kind.isSolo) s.push_back("PlayerSelection");
-    s.push_back(kinds[static_cast<std::size_t>(n - 1)] == "KnowIt" || kinds[static_cast<std::size_t>(n - 1)] == "NotIt"
-                    ? "Quiz"
-                    : kinds[static_cast<std::size_t>(n - 1)]);
+    s.push_back(kind.scene);
     if (n == count) break;  // the victory follows on the last mini-game's screen
     if (n % rules.perPhase == 0) {
       s.push_back("PhaseEnd");

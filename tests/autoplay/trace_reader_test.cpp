@@ -57,9 +57,9 @@ TEST(TraceReader, EachCheckFindsTheFaultOfItsRule) {
          m["player"] = l[Nth(l, "marker", 0)]["player"];
        }},
       {"a question asked twice", trace::CheckQuestions,
-       [](Lines& l) {  // the second battle game gets the first one's question
-         auto battle = [](const nlohmann::json& q) { return q.value("kind", "") == "EstimateIt"; };
-         l[Nth(l, "question", 1, battle)]["id"] = l[Nth(l, "question", 0, battle)]["id"];
+       [](Lines& l) {  // the second KnowIt gets the first one's question
+         auto knowIt = [](const nlohmann::json& q) { return q.value("kind", "") == "KnowIt" && q.value("n", 0) >= 1; };
+         l[Nth(l, "question", 1, knowIt)]["id"] = l[Nth(l, "question", 0, knowIt)]["id"];
        }},
       {"a mini-game's question not blocked", trace::CheckQuestions,
        [](Lines& l) {  // the block list that mini-game 2 writes as it begins

@@ -16,10 +16,12 @@
 //   scoring    the starting score; each score continues the player's last
 //              one, never below 0; every mini-game's scores are the ones its
 //              answers earn (solo by phase, a substitute 2 or nothing, a
-//              ranked battle game by the rank table, others by phase); an
-//              extra question earns 2 when right
-//   ranks      a ranked battle game ranks every player once, by error, equal
-//              errors sharing a rank (1, 1, 3), each group in player order
+//              ranked battle game by the rank table, another battle game a
+//              right solo answer's points for each right answer); an extra
+//              question earns 2 when right
+//   ranks      a ranked battle game ranks every player once, by error (an
+//              estimate's) or distance (a pin's), equal ones sharing a rank
+//              (1, 1, 3), each group in player order
 //   marker     the first holder is a player; each hand-over goes one seat on
 //              in seating order, one after every solo mini-game
 //   questions  one question per scheduled mini-game, of its kind, before the
@@ -105,6 +107,7 @@ struct Rules {
   struct Kind {
     bool isSolo = false;
     bool isRanked = false;
+    std::string scene;  // its screen
   };
   std::map<std::string, Kind> kinds;
 
@@ -114,7 +117,7 @@ struct Rules {
     r.perPhase = c.miniGameCountPerPhase;
     r.startingScore = c.startingScore;
     r.rankedScores = c.rankedScores;
-    for (const auto& k : c.Kinds()) r.kinds[k->name] = {k->isSolo, k->hasRankedScore};
+    for (const auto& k : c.Kinds()) r.kinds[k->name] = {k->isSolo, k->hasRankedScore, k->sceneName};
     return r;
   }
   int PhaseOf(int n) const { return (n - 1) / perPhase + 1; }
@@ -223,7 +226,9 @@ inline std::vector<std::string> CheckScoring(const Game& game, const Rules& rule
     for (std::size_t i = begin; i < end; ++i) {
       const Line& l = v.At(i);
       if (v.Ev(i) == "answer" && l.value("n", 0) == n && !kind->second.isRanked) {
-        const int points = rules.AnswerScore(n, l.value("correct", false), l.value("substitute", false));
+        // A battle game's wrong answer costs nothing, a solo game's by phase.
+        const bool correct = l.value("correct", false);
+        const int points = kind->second.isSolo || correct ? rules.AnswerScore(n, correct, l.value("substitute", false)) : 0;
         if (points != 0) earned.push_back({l.value("player", -1), points});
       }
       if (v.Ev(i) == "rank" && l.value("n", 0) == n) {
@@ -263,9 +268,13 @@ inline std::vector<std::string> CheckRanks(const Game& game, const Rules& rules)
   for (std::size_t r = 0; r < v.Size(); ++r) {
     if (v.Ev(r) != "rank") continue;
     const int n = v.At(r).value("n", 0);
-    std::map<int, long long> error;
+    // The distance from the truth: an estimate's error, a pin's distance.
+    std::map<int, double> error;
     for (std::size_t i = detail::MiniGameBegins(v, n); i < r; ++i)
-      if (v.Ev(i) == "answer" && v.At(i).value("n", 0) == n) error[v.At(i).value("player", -1)] = v.At(i).value("error", 0LL);
+      if (v.Ev(i) == "answer" && v.At(i).value("n", 0) == n) {
+        const Line& a = v.At(i);
+        error[a.value("player", -1)] = a.contains("error") ? a.value("error", 0.0) : a.value("distance", 0.0);
+      }
     // Expected: stable by error in player order, competition ranks.
     std::vector<int> order = v.players;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return error[a] < error[b]; });
