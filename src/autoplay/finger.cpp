@@ -12,6 +12,8 @@ using engine::InputEvent;
 using engine::Vec2;
 
 namespace {
+constexpr int FINGER = 0;  // the first finger on a touch screen
+
 Vec2 LocalPoint(const engine::Node& node, Vec2 fraction) {
   const engine::Rect r = node.LocalRect();
   return {r.x + r.width * fraction.x, r.y + r.height * fraction.y};
@@ -22,8 +24,8 @@ Vec2 Finger::Physical(Vec2 screen) const { return runtime_.GetScreen().ScreenToP
 
 void Finger::TapScreen(Vec2 screen) {
   const Vec2 p = Physical(screen);
-  frames_.push_back({InputEvent::Down(p)});
-  frames_.push_back({InputEvent::Up(p)});
+  frames_.push_back({InputEvent::Down(p, FINGER)});
+  frames_.push_back({InputEvent::Up(p, FINGER)});
 }
 
 void Finger::Tap(const engine::Node& node) { TapScreen(node.LocalToScreen(LocalPoint(node, {0.5f, 0.5f}))); }
@@ -37,10 +39,10 @@ void Finger::Drag(const engine::Node& node, Vec2 worldDelta, int steps) {
   if (!camera) return;
   const Vec2 from = node.TransformPoint(LocalPoint(node, {0.5f, 0.5f}));
   const Vec2 start = Physical(camera->WorldToScreen(from)), end = Physical(camera->WorldToScreen(from + worldDelta));
-  frames_.push_back({InputEvent::Down(start)});
+  frames_.push_back({InputEvent::Down(start, FINGER)});
   for (int i = 1; i <= steps; ++i)
-    frames_.push_back({InputEvent::Move(engine::Lerp(start, end, static_cast<float>(i) / static_cast<float>(steps)))});
-  frames_.push_back({InputEvent::Up(end)});
+    frames_.push_back({InputEvent::Move(engine::Lerp(start, end, static_cast<float>(i) / static_cast<float>(steps)), FINGER)});
+  frames_.push_back({InputEvent::Up(end, FINGER)});
 }
 
 void Finger::Type(const std::string& text) {
