@@ -78,8 +78,8 @@ class JokerMarkers : public TutorialScreen {
 // headline, the points of a right answer, the category announced.
 class MiniGameSplashTutorial : public TutorialScreen {
  public:
-  MiniGameSplashTutorial(engine::Scene& s, const char* name, const char* previous)
-      : TutorialScreen(s, name, previous, scenes::PlayerSelection) {
+  MiniGameSplashTutorial(engine::Scene& s, const char* name, const char* previous, const char* next)
+      : TutorialScreen(s, name, previous, next) {
     const MiniGameInfo* info = Game().CurrentMiniGameInfo();
     const int score = Game().GetMiniGameScore(true, false);
     for (TutorialPage* p : pages) {
@@ -100,16 +100,16 @@ class MiniGameSplashTutorial : public TutorialScreen {
 
 class KnowItSplash : public MiniGameSplashTutorial {
  public:
-  explicit KnowItSplash(engine::Scene& s) : MiniGameSplashTutorial(s, scenes::KnowItSplash, scenes::Round1Splash) {}
+  explicit KnowItSplash(engine::Scene& s) : MiniGameSplashTutorial(s, scenes::KnowItSplash, scenes::Round1Splash, scenes::Bidding) {}
 };
 class OrderItSplash : public MiniGameSplashTutorial {
  public:
   explicit OrderItSplash(engine::Scene& s)
-      : MiniGameSplashTutorial(s, scenes::OrderItSplash, scenes::ActionFields) {}
+      : MiniGameSplashTutorial(s, scenes::OrderItSplash, scenes::ActionFields, scenes::PlayerSelection) {}
 };
 class NotItSplash : public MiniGameSplashTutorial {
  public:
-  explicit NotItSplash(engine::Scene& s) : MiniGameSplashTutorial(s, scenes::NotItSplash, scenes::ActionMarkers) {}
+  explicit NotItSplash(engine::Scene& s) : MiniGameSplashTutorial(s, scenes::NotItSplash, scenes::ActionMarkers, scenes::PlayerSelection) {}
 };
 
 // The three move screens.
