@@ -24,8 +24,11 @@ int PlayerId(std::size_t i) {
   return players.empty() ? static_cast<int>(i % 4) : players[i % players.size()]->Id;
 }
 
+// A picture at `scale` times its drawn size, centred at (x, y).
 Node& Pic(Node& parent, const std::string& name, Sprite sprite, float x, float y, float scale = 1) {
-  Node& n = ui::Picture(parent, name, std::move(sprite)).At(ui::Anchor::Center, {x, y}).Scale(scale);
+  const Vec2 size = sprite.NativeSize();
+  Node& n = ui::Picture(parent, name, std::move(sprite)).At(ui::Anchor::Center, {x, y}).Size(size.x * scale,
+                                                                                              size.y * scale);
   return n;
 }
 
@@ -69,7 +72,7 @@ Text& Count(Node& parent, const std::string& name, int count, float x, float y) 
 // The pieces each player gets, one row per piece with its count.
 void Components(TutorialPage& page, bool animated) {
   Node& p = page.picture;
-  Node& board = Pic(p, "PlayerBoard", board::BoardPart(PlayerId(0)), -200, 330, 0.8f);
+  Node& board = Pic(p, "PlayerBoard", board::BoardPart(PlayerId(0)), -180, 330, 0.8f);
   Text& boardCount = Count(p, "PlayerBoardCount", 1, 200, 330);
   Node& cards = Pic(p, "Cards", board::CardFront(), -200, 40, 0.7f);
   Text& cardCount = Count(p, "CardCount", 7, 200, 40);

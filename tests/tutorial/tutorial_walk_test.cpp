@@ -72,7 +72,9 @@ TEST(TutorialWalk, EveryScreenGoesPageByPageToItsNeighbours) {
   ScreenApp app(Blank());
   ASSERT_TRUE(BeginGame(app, true));
   spl::GameManager& game = app.Manager();
-  game.SetPlayers(MakePlayers({0, 1, 2}));
+  auto players = MakePlayers({0, 1, 2});
+  for (auto& p : players) p->AnchorInfo.Order = p->Index;  // as the seat selection leaves them
+  game.SetPlayers(players);
   game.TutorialPlayers = game.Players();
   ASSERT_TRUE(game.StartGame());
   for (const Row& row : kRows) {
@@ -86,6 +88,7 @@ TEST(TutorialWalk, EveryScreenGoesPageByPageToItsNeighbours) {
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const std::string page = PagePath(row.scene, pages[i]);
       ASSERT_TRUE(app.IsShown(page)) << page;
+      app.Driver().RunSeconds(2);  // the page's pieces settle
       app.Screenshot("tut_" + std::string(row.scene) + "_" + std::to_string(row.miniGameNumber) + "_" + pages[i].name);
       if (i >= 1 && !backDone && app.IsShown(kBack)) {
         backDone = true;
