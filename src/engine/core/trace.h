@@ -56,6 +56,12 @@ class Trace {
   // Tests: every emitted line also goes to `listener` (nullptr ends it).
   using Listener = std::function<void(const nlohmann::json&)>;
   static void SetListener(Listener listener);
+
+  // Watchers see every line too, beside the file and the test's listener
+  // (the autoplay bot watches a game this way, also inside a test).
+  // `AddWatcher` returns an id for `RemoveWatcher`; an unknown id is ignored.
+  static int AddWatcher(Listener watcher);
+  static void RemoveWatcher(int id);
 };
 
 }  // namespace engine
