@@ -40,6 +40,8 @@ GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   SceneNavigation::SetFallbackScene(scenes::Dashboard);
   missingScene_ = engine::Connection(SceneNavigation::MissingScene(), [this](const std::string& scene) {
     pendingNotice_ = Notice{"Error.ScreenMissing", {}};
+    // The game cannot go on without that screen, after a restart neither.
+    DropSavedGame();
     engine::Trace::Emit("error", {{"where", "SceneNavigation"}, {"message", "no screen " + scene}});
   });
 }
