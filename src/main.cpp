@@ -1,6 +1,7 @@
 // spielleiter — the companion app of the board game: reads the command line,
 // opens the window (or the headless frame), loads the base scene (or the
-// scene named by --scene) and runs the frame loop.
+// scene named by --scene) and runs the frame loop, or lets the autoplay bot
+// play whole games in it (--autoplay).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "app/base_scene.h"
 #include "app/scene_names.h"
+#include "autoplay/autoplay.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/trace.h"
@@ -35,8 +37,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "spielleiter: cannot write the trace file %s\n", o.trace.c_str());
     return 1;
   }
-  Random::Seed(o.seed ? *o.seed
-                      : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const std::uint64_t seed =
+      o.seed ? *o.seed : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  Random::Seed(seed);
+  // The bot watches the trace from its first line on.
+  std::unique_ptr<spl::autoplay::Autoplay> autoplay;
+  if (o.autoplay)
+    autoplay = std::make_unique<spl::autoplay::Autoplay>(
+        spl::autoplay::AutoplaySettings{.games = o.games, .players = o.players, .skill = o.skill, .seed = seed});
   if (!o.dataDir.empty()) Folders::SetPersistentDataDir(o.dataDir);
   if (!o.cacheDir.empty()) Folders::SetCacheDir(o.cacheDir);
   if (o.headless) UrlOpener::SetLaunching(false);
@@ -68,6 +76,7 @@ int main(int argc, char** argv) {
   RuntimeConfig config;
   config.headless = o.headless;
   config.fast = o.fast;
+  config.render = !o.noDraw;
   if (!o.headless) config.width = config.height = 0;  // fit the desktop
   auto runtime = Runtime::Create(config, &error);
   if (!runtime) {
@@ -78,7 +87,17 @@ int main(int argc, char** argv) {
   runtime->Step();  // builds the first scene
   runtime->Step();
   if (first.Succeeded()) SceneManager::SetActive(first.GetScene());
-  runtime->Run(o.seconds);
+  int exitCode = 0;
+  if (autoplay) {
+    const auto report = autoplay->Run(*runtime, [](const spl::autoplay::GameReport& game) {
+      std::printf("%s\n", spl::autoplay::Describe(game).c_str());
+      std::fflush(stdout);
+    });
+    std::printf("%s\n", spl::autoplay::Summary(report).c_str());
+    if (!report.Ok()) exitCode = 3;
+  } else {
+    runtime->Run(o.seconds);
+  }
   if (!o.screenshot.empty() && !runtime->GetDisplay().SaveScreenshot(o.screenshot, &error)) {
     std::fprintf(stderr, "spielleiter: %s\n", error.c_str());
     return 1;
@@ -86,6 +105,7 @@ int main(int argc, char** argv) {
   SceneManager::Shutdown();
   Http::Shutdown();
   runtime.reset();
+  autoplay.reset();
   Trace::Close();
-  return 0;
+  return exitCode;
 }

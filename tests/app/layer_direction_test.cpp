@@ -8,6 +8,8 @@
 //   app/                         everything below
 //   flow/ minigames/ events/ tutorial/ ui/, content/screens/, online/screens/
 //                                everything below, and ui/ (the shared widgets)
+//   autoplay/                    everything below: the bot plays on every screen,
+//                                and nothing but main.cpp includes it
 //
 // The screens of content delivery (game selection, download) and of the
 // account live beside their subsystem in a screens/ folder, but they are
@@ -53,7 +55,8 @@ int Level(const std::string& unit) {
   static const std::map<std::string, int> levels = {
       {"engine", 0},  {"app/shared", 1}, {"game", 2},      {"content", 3},  {"audio", 3},
       {"online", 3},  {"app", 4},        {"flow", 5},      {"minigames", 5}, {"events", 5},
-      {"tutorial", 5}, {"ui", 5},        {"content/screens", 5}, {"online/screens", 5}, {"", 6}};
+      {"tutorial", 5}, {"ui", 5},        {"content/screens", 5}, {"online/screens", 5}, {"autoplay", 6},
+      {"", 7}};
   auto it = levels.find(unit);
   return it == levels.end() ? -1 : it->second;
 }
@@ -95,6 +98,10 @@ TEST(LayerDirection, TheRulesThemselves) {
            Case{"minigames/quiz.cpp", "flow/move.h", false},
            Case{"ui/dashboard.cpp", "tutorial/tutorial_scene.h", false},
            Case{"main.cpp", "app/base_scene.h", true},
+           Case{"main.cpp", "autoplay/autoplay.h", true},
+           Case{"autoplay/player_bot.cpp", "minigames/quiz.h", true},
+           Case{"ui/dashboard.cpp", "autoplay/autoplay.h", false},
+           Case{"app/game_manager.cpp", "autoplay/autoplay.h", false},
        })
     EXPECT_EQ(Allowed(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
   for (const auto& [a, b] : kSideways) EXPECT_EQ(kSideways.count({b, a}), 0u) << a << " <-> " << b << " is a cycle";

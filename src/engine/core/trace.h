@@ -23,6 +23,7 @@
 //   score           player, old, new, delta, reason
 //   result          key, args
 //   route           n, next                         EndMiniGame chose a scene
+//   resume          n, scene                        a saved game goes on after a restart
 //   joker           player, joker
 //   event           player, kind
 //   audio.clip      seq, address, start, length     a clip is scheduled
@@ -56,6 +57,12 @@ class Trace {
   // Tests: every emitted line also goes to `listener` (nullptr ends it).
   using Listener = std::function<void(const nlohmann::json&)>;
   static void SetListener(Listener listener);
+
+  // Watchers see every line too, beside the file and the test's listener
+  // (the autoplay bot watches a game this way, also inside a test).
+  // `AddWatcher` returns an id for `RemoveWatcher`; an unknown id is ignored.
+  static int AddWatcher(Listener watcher);
+  static void RemoveWatcher(int id);
 };
 
 }  // namespace engine

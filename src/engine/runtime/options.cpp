@@ -24,6 +24,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const char* envi
   app.add_option("--screenshot", o.screenshot, "Save the last frame as a PNG to FILE when the run ends")->type_name("FILE");
   app.add_flag("--offline", o.offline, "Start offline: no server calls, only the shipped and cached content");
   app.add_option("--server", o.server, "Base address of the game and content server (BASE/api.json, BASE/content; default from config/app.json)")->type_name("BASE");
+  app.add_flag("--no-draw", o.noDraw, "Never draw a frame (headless runs bound by game logic; --screenshot still draws)");
+  app.add_flag("--autoplay", o.autoplay, "A bot plays whole games through taps, drags and typed names; exit code 3 when a game failed");
+  CLI::Option* games = app.add_option("--games", o.games, "Autoplay: games to play (default 1)")->check(CLI::PositiveNumber)->type_name("N");
+  CLI::Option* players = app.add_option("--players", o.players, "Autoplay: players per game (default: 2, 3, 4 in turn)")
+                             ->check(CLI::Range(2, 4))
+                             ->type_name("K");
+  CLI::Option* skill = app.add_option("--skill", o.skill, "Autoplay: chance of a right answer (default 0.7)")
+                           ->check(CLI::Range(0.0, 1.0))
+                           ->type_name("P");
+  for (CLI::Option* option : {games, players, skill}) option->needs("--autoplay");
 
   // CLI11 reports parse errors as exceptions; they end here, as a result.
   try {

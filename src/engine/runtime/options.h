@@ -15,6 +15,14 @@
 //   --offline              start without the server (no server calls)
 //   --server BASE          base address of the game and content server
 //                          (BASE/api.json, BASE/content)
+//   --no-draw              never draw a frame (the screenshot is still drawn)
+//   --autoplay             a bot plays whole games through taps, drags and
+//                          typed names (src/autoplay); exit code 3 when a
+//                          game failed
+//   --games N              autoplay: games to play (default 1)
+//   --players K            autoplay: players per game, 2..4 (default: 2, 3,
+//                          4 in turn)
+//   --skill P              autoplay: chance of a right answer, 0..1 (default 0.7)
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -34,6 +42,11 @@ struct Options {
   std::string screenshot;
   bool offline = false;
   std::string server;
+  bool noDraw = false;
+  bool autoplay = false;
+  int games = 1;
+  int players = 0;  // 0: 2, 3, 4 players in turn
+  double skill = 0.7;
 };
 
 struct CommandLine {

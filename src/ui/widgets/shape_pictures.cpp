@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -103,10 +104,15 @@ Sprite ShapePictures::Get(Shape shape, int size) {
 }
 
 Sprite ShapePictures::Token(Shape shape, const Color& fill, const Color& outline, int size, float rim) {
+  using Key = std::tuple<int, std::uint32_t, std::uint32_t, int, float>;
+  static std::map<Key, Sprite> cache;
+  Sprite& slot = cache[Key{static_cast<int>(shape), PremultipliedArgb(fill), PremultipliedArgb(outline), size, rim}];
+  if (slot.Valid()) return slot;
   auto bitmap = std::make_shared<Bitmap>(size, size);
   Paint(*bitmap, shape, outline, 0, 0, size);
   Paint(*bitmap, shape, fill, 0, 0, size, rim);
-  return Sprite::FromBitmap(bitmap);
+  slot = Sprite::FromBitmap(bitmap);
+  return slot;
 }
 
 }  // namespace spl

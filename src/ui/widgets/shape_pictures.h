@@ -27,7 +27,8 @@ class ShapePictures {
   static engine::Sprite Get(Shape shape, int size);
   // The shape in `fill` with an `outline` rim of `rim` (a fraction of the
   // size), on transparent ground: a player figure that yellow or blue
-  // tell apart on any card.
+  // tell apart on any card. Drawn once per look and kept for the run (a
+  // screen that opens again draws nothing).
   static engine::Sprite Token(Shape shape, const engine::Color& fill, const engine::Color& outline, int size,
                               float rim = 0.06f);
   // Draws the shape (straight colour, antialiased) over `bitmap` in the

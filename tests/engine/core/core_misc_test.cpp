@@ -78,3 +78,22 @@ TEST(Trace, LinesCarryTimeFrameAndFields) {
   EXPECT_TRUE(lines[0].contains("t"));
   EXPECT_TRUE(lines[0].contains("f"));
 }
+
+TEST(Trace, WatchersSeeEveryLineBesideTheListenerAndMayLeaveWhileTold) {
+  std::vector<std::string> heard;
+  Trace::SetListener([&](const nlohmann::json& j) { heard.push_back("listener " + j["ev"].get<std::string>()); });
+  int once = 0;
+  once = Trace::AddWatcher([&](const nlohmann::json& j) {
+    heard.push_back("once " + j["ev"].get<std::string>());
+    Trace::RemoveWatcher(once);
+  });
+  const int always = Trace::AddWatcher([&](const nlohmann::json& j) { heard.push_back("always " + j["ev"].get<std::string>()); });
+  Trace::Emit("a");
+  Trace::Emit("b");
+  Trace::RemoveWatcher(always);
+  Trace::RemoveWatcher(12345);  // unknown: nothing happens
+  Trace::Emit("c");
+  Trace::SetListener(nullptr);
+  EXPECT_EQ(heard, (std::vector<std::string>{"listener a", "once a", "always a", "listener b", "always b", "listener c"}));
+  EXPECT_FALSE(Trace::IsOn());
+}

@@ -38,6 +38,15 @@ TEST(CommandLine, OptionsAreReadAndBadOnesEndTheProgram) {
   EXPECT_EQ(ParseCommandLine(3, withTrace, "env.trace").options.trace, "cli.trace");
   const char* plain[] = {"spielleiter"};
   EXPECT_FALSE(ParseCommandLine(1, plain, nullptr).options.seed.has_value());
+  {
+    const char* argv[] = {"spielleiter", "--autoplay", "--games", "3", "--players", "4", "--skill", "0.25", "--no-draw"};
+    const CommandLine cl = ParseCommandLine(static_cast<int>(std::size(argv)), argv, nullptr);
+    ASSERT_FALSE(cl.exitCode) << cl.message;
+    EXPECT_TRUE(cl.options.autoplay && cl.options.noDraw);
+    EXPECT_EQ(cl.options.games, 3);
+    EXPECT_EQ(cl.options.players, 4);
+    EXPECT_DOUBLE_EQ(cl.options.skill, 0.25);
+  }
 
   struct Bad {
     std::vector<const char*> argv;
@@ -48,6 +57,10 @@ TEST(CommandLine, OptionsAreReadAndBadOnesEndTheProgram) {
       {{"spielleiter", "--no-such-option"}, 1},
       {{"spielleiter", "--seconds", "-1"}, 1},
       {{"spielleiter", "--seed", "many"}, 1},
+      {{"spielleiter", "--games", "2"}, 1},  // only with --autoplay
+      {{"spielleiter", "--autoplay", "--players", "5"}, 1},
+      {{"spielleiter", "--autoplay", "--skill", "1.5"}, 1},
+      {{"spielleiter", "--autoplay", "--games", "0"}, 1},
   };
   for (const Bad& b : cases) {
     const CommandLine cl = ParseCommandLine(static_cast<int>(b.argv.size()), b.argv.data(), nullptr);
