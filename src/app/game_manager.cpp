@@ -1,7 +1,11 @@
 #include "app/game_manager.h"
 
+#include <set>
+
 #include "app/shared/custom_player_prefs.h"
+#include "app/global_ui.h"
 #include "app/scene_names.h"
+#include "game/saved_game.h"
 #include "app/shared/ui_fades.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -27,10 +31,17 @@ GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   gameStartTracked_ = engine::Connection(GameStarted, [this] {
     if (!IsTutorialEnabled) TrackGameStart();
   });
+  gameSaved_ = engine::Connection(GameStarted, [this] {
+    isSaving_ = !IsTutorialEnabled;
+    // After the tutorial the first board screen saves; a new game goes on at the seats.
+    if (isSaving_ && !WasTutorialEnabled) SaveGame(scenes::PlayerAnchorSelection);
+  });
   // A screen this build lacks: back to the menu, which tells the players.
   SceneNavigation::SetFallbackScene(scenes::Dashboard);
   missingScene_ = engine::Connection(SceneNavigation::MissingScene(), [this](const std::string& scene) {
     pendingNotice_ = Notice{"Error.ScreenMissing", {}};
+    // The game cannot go on without that screen, after a restart neither.
+    DropSavedGame();
     engine::Trace::Emit("error", {{"where", "SceneNavigation"}, {"message", "no screen " + scene}});
   });
 }
@@ -167,6 +178,11 @@ engine::Task<> GameManager::LoadInitialScene() {
 
 void GameManager::SwitchActiveScene(const std::string& scene, bool isForwards, WaitFor waitFor,
                                     std::function<void()> unloadCompleteAction) {
+  // The board screens are where a game stands still between steps.
+  static const std::set<std::string> resumable = {
+      scenes::PlayerAnchorSelection, scenes::StartingPlayer, scenes::StartingScore, scenes::PhaseSplash,
+      scenes::MiniGameSplash,        scenes::Move,           scenes::ExtraMarker,   scenes::PhaseEnd};
+  if (isSaving_ && resumable.count(scene)) SaveGame(scene);
   tasks_.Start(SceneNavigation::SwitchActiveScene(scene, isForwards, std::move(waitFor),
                                                   std::move(unloadCompleteAction)));
 }
@@ -198,6 +214,7 @@ void GameManager::SwitchToFeedback(WaitFor waitFor) {
 
 void GameManager::Quit(WaitFor waitFor) {
   tasks_.StopAll();
+  DropSavedGame();
   auto task = [](GameManager* self, WaitFor wait) -> engine::Task<> {
     self->Quitting.Emit();
     co_await SceneNavigation::UnloadAllAboveBase();
@@ -213,6 +230,7 @@ void GameManager::Quit(WaitFor waitFor) {
 
 void GameManager::StartGame(bool isTutorialEnabled, const Expansion& expansion, bool skipGameSplash,
                             WaitFor waitFor) {
+  isSaving_ = false;  // until the new game has started
   PrepareGame(isTutorialEnabled, expansion);
   if (hasAssetBundles && !hasAssetBundles(expansion.RequiredAssetBundleNames())) {
     SwitchActiveScene(scenes::Download, true, std::move(waitFor));
@@ -253,6 +271,57 @@ void GameManager::EndMiniGame(WaitFor hidden) {
 void GameManager::EndTutorial(WaitFor waitFor) {
   FinishTutorialState();
   SwitchActiveScene(scenes::GameComponentReset, true, std::move(waitFor), [this] { StartGameOrReturnToMenu(); });
+}
+
+// --- the saved game --------------------------------------------------------------
+
+void GameManager::SaveGame(const std::string& scene) {
+  if (!isSaving_ || IsTutorialEnabled) return;
+  SavedGameStore::Write(Snapshot(scene, false, cardEventIsAvailable ? cardEventIsAvailable() : true));
+}
+
+void GameManager::SaveGameAfterResult(bool isMiniGame, bool isLast) {
+  if (!isSaving_ || IsTutorialEnabled) return;
+  if (isMiniGame && isLast) {
+    DropSavedGame();
+    return;
+  }
+  const bool available = cardEventIsAvailable ? cardEventIsAvailable() : true;
+  SavedGameStore::Write(isMiniGame ? Snapshot({}, true, available) : Snapshot(scenes::Move, false, available));
+}
+
+void GameManager::DropSavedGame() {
+  isSaving_ = false;
+  if (SavedGameStore::Exists()) SavedGameStore::Delete();
+}
+
+bool GameManager::HasSavedGame() const { return SavedGameStore::Exists(); }
+
+bool GameManager::ResumeSavedGame(WaitFor waitFor) {
+  LoadedGame loaded = SavedGameStore::Read();
+  std::string error = loaded.reason;
+  if (loaded.kind == LoadedGame::Found && !Restore(loaded.game, &error)) {
+    SavedGameStore::Delete();
+    loaded.kind = LoadedGame::Dropped;
+  }
+  if (loaded.kind != LoadedGame::Found) {
+    engine::Trace::Emit("error", {{"where", "ResumeSavedGame"}, {"message", "saved game dropped: " + error}});
+    pendingNotice_ = Notice{"Dashboard.SavedGameDropped", {}};
+    isSaving_ = false;
+    return false;
+  }
+  IsTutorialEnabled = false;
+  if (setCardEventIsAvailable) setCardEventIsAvailable(loaded.game.cardEventIsAvailable);
+  std::string scene = loaded.game.scene;
+  if (loaded.game.advancePending) scene = AdvanceAfterMiniGame().nextScene;
+  gameStartTime_ = engine::Time::Unscaled();
+  engine::Trace::Emit("resume", {{"n", MiniGameNumber()}, {"scene", scene}});
+  isSaving_ = true;
+  SaveGame(scene);  // also when the scene is not a board screen
+  if (GlobalUi* ui = GlobalUi::Instance()) Fades::Show(ui->gameControls);
+  NewGameBegins.Emit();
+  SwitchActiveScene(scene, true, std::move(waitFor));
+  return true;
 }
 
 // --- server calls ----------------------------------------------------------------

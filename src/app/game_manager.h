@@ -121,6 +121,30 @@ class GameManager : public Singleton<GameManager>, public GameState {
   void EndMiniGame(WaitFor hidden);
   void EndTutorial(WaitFor waitFor);
 
+  // --- the saved game (game/saved_game.h) ---------------------------------
+  // From `GameStarted` of a real game until it ends, every consistent step
+  // is written to the preference store: each switch to a board screen (the
+  // seats, the starting player and score, the phase and mini-game splashes,
+  // the move, the extra marker, the phase end) with that screen, and every
+  // applied result. The tutorial is never saved.
+  void SaveGame(const std::string& scene);
+  // A result's scores are applied. A mini-game's result goes on where ending
+  // the mini-game leads; the last one finishes the game (nothing stays
+  // behind); an event's result goes on at the move screen.
+  void SaveGameAfterResult(bool isMiniGame, bool isLast);
+  // A finished, quit or dropped game: the saved state is deleted.
+  void DropSavedGame();
+  bool HasSavedGame() const;
+  // Restores the saved game and switches to the screen that was next; the
+  // `resume` trace line names it. False when it cannot be read (an older
+  // format, a question gone from its database): then it is deleted and the
+  // dashboard's notice says so.
+  bool ResumeSavedGame(WaitFor waitFor);
+  // The card event's availability lives in the events layer, which sets
+  // these; unset, it is saved as available.
+  std::function<bool()> cardEventIsAvailable;
+  std::function<void(bool)> setCardEventIsAvailable;
+
   // --- server calls (each in the background; nothing without a user) -----
   void TrackGameStart();
   void TrackGameEnd();
@@ -169,7 +193,8 @@ class GameManager : public Singleton<GameManager>, public GameState {
   double gameStartTime_ = 0;
   // The game's own signals, heard for the server (members of this class, so
   // they disconnect before the signals of the base go).
-  engine::Connection blockListSent_, gameStartTracked_, missingScene_;
+  engine::Connection blockListSent_, gameStartTracked_, missingScene_, gameSaved_;
+  bool isSaving_ = false;  // a real game is under way: its steps are saved
 };
 
 }  // namespace spl

@@ -184,4 +184,12 @@ Sprite ExtraMarker() {
   });
 }
 
+Sprite JokerMarker(int colorId) {
+  return Cached("joker" + std::to_string(colorId), 120, 120, [colorId](Bitmap& b) {
+    FillDisc(b, 60, 60, 60, INK);
+    FillDisc(b, 60, 60, 52, PlayerLooks::Of(colorId).color);
+    PaintShape(b, Shape::Star, PAPER, 24, 22, 72);
+  });
+}
+
 }  // namespace spl::board

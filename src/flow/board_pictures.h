@@ -29,5 +29,7 @@ engine::Sprite ActionFieldFront();
 engine::Sprite ActionMarker();
 // The extra marker the players hand round (a gold coin with a star, 220 x 220).
 engine::Sprite ExtraMarker();
+// A joker marker (120 x 120): a disc in the colour with the joker's star.
+engine::Sprite JokerMarker(int colorId);
 
 }  // namespace spl::board

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/shared/utility.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/trace.h"
 #include "game/block_list_store.h"
 
@@ -252,6 +254,119 @@ MiniGameRoute GameState::AdvanceAfterMiniGame() {
   }
   engine::Trace::Emit("route", {{"n", n}, {"next", route.nextScene}});
   return route;
+}
+
+SavedGame GameState::Snapshot(const std::string& scene, bool advancePending, bool cardEventIsAvailable) const {
+  auto id = [](const PlayerPtr& p) { return p ? std::optional<int>(p->Id) : std::nullopt; };
+  SavedGame g;
+  g.expansion = SelectedExpansion.id;
+  for (const PlayerPtr& p : players_)
+    g.players.push_back({p->Index, p->Id, p->Name, p->Color, p->Icon, p->AnchorInfo, p->Score, p->OldScore,
+                         p->UsedJokers});
+  for (std::size_t i = 0; i < miniGames_.size(); ++i) {
+    g.miniGames.push_back(miniGames_[i] ? miniGames_[i]->name : "");
+    g.questions.push_back(i < miniGameContents_.size() && miniGameContents_[i] ? miniGameContents_[i]->id : 0);
+  }
+  g.miniGameNumber = miniGameNumber_;
+  g.activePlayer = id(activePlayer_);
+  g.originalPlayer = id(originalPlayer_);
+  for (const PlayerPtr& p : extraMarkerPlayers_) g.extraMarkerPlayers.push_back(p->Id);
+  g.extraMarkerPlayer = id(extraMarkerPlayer_);
+  g.previousExtraMarkerPlayer = id(previousExtraMarkerPlayer_);
+  g.wasSubstitutePlayerActivated = WasSubstitutePlayerActivated;
+  g.wasTutorialEnabled = WasTutorialEnabled;
+  g.cardEventIsAvailable = cardEventIsAvailable;
+  g.random = engine::Random::GetState();
+  g.scene = scene;
+  g.advancePending = advancePending;
+  return g;
+}
+
+bool GameState::Restore(const SavedGame& saved, std::string* error) {
+  auto fail = [error](std::string message) {
+    if (error) *error = std::move(message);
+    return false;
+  };
+  const Expansion* expansion = nullptr;
+  for (const Expansion& e : Catalog().expansions)
+    if (e.id == saved.expansion) expansion = &e;
+  if (!expansion) return fail("unknown content set \"" + saved.expansion + "\"");
+  if (saved.miniGames.size() != static_cast<std::size_t>(MiniGameCount()))
+    return fail("a schedule of " + std::to_string(saved.miniGames.size()) + " mini-games");
+  if (saved.miniGameNumber < 1 || saved.miniGameNumber > MiniGameCount())
+    return fail("mini-game number " + std::to_string(saved.miniGameNumber));
+
+  std::vector<PlayerPtr> players;
+  for (const SavedPlayer& sp : saved.players) {
+    auto p = std::make_shared<Player>();
+    p->Index = sp.index;
+    p->Id = sp.id;
+    p->Name = sp.name;
+    p->Color = sp.color;
+    p->Icon = sp.icon;
+    p->AnchorInfo = sp.anchorInfo;
+    p->Score = std::max(sp.score, 0);
+    p->OldScore = sp.oldScore;
+    p->UsedJokers = sp.usedJokers;
+    players.push_back(std::move(p));
+  }
+  auto byId = [&players](const std::optional<int>& id, PlayerPtr* out) {
+    out->reset();
+    if (!id) return true;
+    for (const PlayerPtr& p : players)
+      if (p->Id == *id) *out = p;
+    return *out != nullptr;
+  };
+  PlayerPtr active, original, marker, previousMarker;
+  if (!byId(saved.activePlayer, &active) || !byId(saved.originalPlayer, &original) ||
+      !byId(saved.extraMarkerPlayer, &marker) || !byId(saved.previousExtraMarkerPlayer, &previousMarker))
+    return fail("a player id that is not among the players");
+  std::vector<PlayerPtr> seats;
+  for (int id : saved.extraMarkerPlayers) {
+    PlayerPtr p;
+    if (!byId(id, &p)) return fail("a seat of no player");
+    seats.push_back(p);
+  }
+
+  std::vector<MiniGameInfo*> kinds;
+  for (const std::string& name : saved.miniGames) {
+    MiniGameInfo* info = Catalog().Find(name);
+    if (!info) return fail("unknown mini-game kind \"" + name + "\"");
+    kinds.push_back(info);
+  }
+  PrepareGame(false, *expansion);
+  std::vector<MiniGameContentPtr> contents;
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    std::string dbError;
+    const auto row = Utility::QueryRandomRow(kinds[i]->Database, {"id = ?", {std::int64_t{saved.questions[i]}}}, &dbError);
+    MiniGameContentPtr content = row ? kinds[i]->MakeContent(*row) : nullptr;
+    if (!content || !content->Problem().empty())
+      return fail("question " + std::to_string(saved.questions[i]) + " of " + kinds[i]->Database +
+                  (dbError.empty() ? " not playable" : ": " + dbError));
+    contents.push_back(std::move(content));
+  }
+  for (auto* list : {&Catalog().soloGames, &Catalog().battleGames})
+    for (MiniGameInfo* k : *list) k->BlockList = BlockListStore::Get(k->Database);
+
+  WasTutorialEnabled = saved.wasTutorialEnabled;
+  WasSubstitutePlayerActivated = saved.wasSubstitutePlayerActivated;
+  TutorialPlayers.clear();
+  SetPlayers(std::move(players));
+  miniGames_ = std::move(kinds);
+  miniGameContents_ = std::move(contents);
+  miniGameNumber_ = saved.miniGameNumber;
+  miniGameInfo_ = miniGames_[static_cast<std::size_t>(miniGameNumber_ - 1)];
+  miniGameContent_ = miniGameContents_[static_cast<std::size_t>(miniGameNumber_ - 1)];
+  activePlayer_ = active;
+  originalPlayer_ = original;
+  extraMarkerPlayers_ = std::move(seats);
+  extraMarkerPlayer_ = marker;
+  previousExtraMarkerPlayer_ = previousMarker;
+  auto it = std::find(extraMarkerPlayers_.begin(), extraMarkerPlayers_.end(), extraMarkerPlayer_);
+  extraMarkerPlayerIndex_ = it == extraMarkerPlayers_.end() ? -1 : static_cast<int>(it - extraMarkerPlayers_.begin());
+  if (!engine::Random::SetState(saved.random)) engine::Log::Warning("saved random state refused; the draws go on");
+  MiniGameBecameCurrent.Emit();
+  return true;
 }
 
 void GameState::FinishTutorialState() {

@@ -20,6 +20,7 @@
 #include "game/game_catalog.h"
 #include "game/minigame_info.h"
 #include "game/player.h"
+#include "game/saved_game.h"
 
 namespace spl {
 
@@ -105,6 +106,18 @@ class GameState {
   MiniGameRoute AdvanceAfterMiniGame();
   // The tutorial ends: its players carry over into a real game.
   void FinishTutorialState();
+
+  // --- a game that survives a restart (saved_game.h) ---------------------
+  // The whole game as it stands, to go on at `scene` (or, with
+  // `advancePending`, at the scene that ending the current mini-game
+  // chooses). `cardEventIsAvailable` comes from the events layer.
+  SavedGame Snapshot(const std::string& scene, bool advancePending, bool cardEventIsAvailable) const;
+  // Makes `saved` the game in progress: its content set, players, schedule
+  // (questions read again by id from their databases), marker and random
+  // state. Sets `error` and returns false when the value does not fit this
+  // build (an unknown kind, set or player, a question no longer in its
+  // database); the caller then drops it and a new game starts afresh.
+  bool Restore(const SavedGame& saved, std::string* error);
 
   // Writes the block list of `database` and raises `BlockListSaved`.
   void SaveBlockList(const std::string& database, const std::string& list);

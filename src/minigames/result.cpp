@@ -295,7 +295,10 @@ Sequence Result::Show(bool isMiniGame, const ResultBadge* badge, const ScoreChan
       }
       if (change > 0) sound = settings.positiveSound;
     }
-  } else {
+  }
+  // The scores are in: from here a restart goes on after this result.
+  if (manager) manager->SaveGameAfterResult(isMiniGame, isLast);
+  if (deltaScores.Empty()) {
     s.Insert(t2, DoScale(big, 0.0f, 0.5).SetEase(Ease::InBack));
   }
   s.InsertCallback(t2, [clip = sound] {

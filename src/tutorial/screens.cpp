@@ -3,6 +3,7 @@
 #include "app/scene_names.h"
 #include "engine/scene/scene_manager.h"
 #include "tutorial/tutorial_selection.h"
+#include "tutorial/tutorial_screens.h"
 #include "tutorial/tutorial_settings.h"
 
 namespace spl {
@@ -13,6 +14,7 @@ bool RegisterTutorialScreens(const std::string& configFolder, std::string* error
   TutorialSettings::Install(std::move(*settings));
   engine::SceneManager::Register(scenes::TutorialSelection,
                                  [](engine::Scene& scene) { scene.Make<TutorialSelection>(scene); });
+  RegisterTutorialSceneScreens();
   return true;
 }
 

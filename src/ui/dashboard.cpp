@@ -1,5 +1,6 @@
 #include "ui/dashboard.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "app/game_manager.h"
 #include "app/scene_names.h"
 #include "app/shared/ui_fades.h"
+#include "engine/core/trace.h"
 #include "engine/runtime/scene_canvas.h"
+#include "game/saved_game.h"
 #include "engine/ui/ui.h"
 
 namespace spl {
@@ -103,6 +106,35 @@ Node& Notice(Node& screen, Dashboard& self) {
   return group;
 }
 
+Node& SavedGameOffer(Node& screen, Dashboard& self) {
+  auto group = ui::Group(screen, "SavedGame").Hidden();
+  ui::Box(group, "Backdrop", Theme::Default().text.WithAlpha(0.5f)).Fill().With([](Image& b) {
+    b.SetRaycastTarget(true);
+  });
+  ui::MessageParts message =
+      ui::MessagePanel(group, "Card", ui::Key("Dashboard.SavedGameHeadline"), ui::Key(std::string()));
+  message.card.Size(960, 940);
+  message.headline.Style(TextStyle::Headline).Height(220);
+  message.text.Style(TextStyle::Subhead);
+  ui::Button(message.buttons, "Resume", ui::Key("Dashboard.SavedGameResume")).Width(840).OnClick([&self] {
+    self.OnResumeClick();
+  });
+  ui::Button(message.buttons, "Drop", ui::Key("Dashboard.SavedGameDrop"), ui::ButtonKind::Quiet)
+      .Width(840)
+      .OnClick([&self] { self.OnDropSavedGameClick(); });
+  return group;
+}
+
+// "Anna 12 · Ben 8": who played, with the scores they have.
+std::string Standings(const SavedGame& game) {
+  std::string text;
+  for (const SavedPlayer& p : game.players) {
+    if (!text.empty()) text += "  \u00B7  ";
+    text += p.name + " " + std::to_string(p.score);
+  }
+  return text;
+}
+
 }  // namespace
 
 void Dashboard::SetProfilePanelBuilder(ProfilePanelBuilder builder) { ProfileBuilder() = std::move(builder); }
@@ -115,6 +147,7 @@ Dashboard::Dashboard(Scene& scene)
       dashboard(Menu(canvasGroup, *this, GameManager::Instance()->GetUser() != nullptr)),
       profile(Profile(canvasGroup, *this)),
       notice(Notice(canvasGroup, *this)),
+      savedGame(SavedGameOffer(canvasGroup, *this)),
       currentCanvasGroup(&dashboard) {
   Node* shown = &dashboard;
   if (const User* user = GameManager::Instance()->GetUser()) {
@@ -124,6 +157,20 @@ Dashboard::Dashboard(Scene& scene)
     if (isPopUpAllowed && !user->isNew && !user->isComplemented) shown = &profile;
   }
   isPopUpAllowed = false;  // used up by this start
+  // Read here, so that a value this build cannot read is dropped before the menu shows.
+  const LoadedGame saved = SavedGameStore::Read();
+  if (saved.kind == LoadedGame::Found) {
+    const int n = saved.game.advancePending ? saved.game.miniGameNumber + 1 : saved.game.miniGameNumber;
+    ui::Bind(*savedGame.FindAs<Text>("Card/Column/Text"),
+             ui::Key("Dashboard.SavedGameText",
+                     {std::min(n, static_cast<int>(saved.game.miniGames.size())),
+                      static_cast<int>(saved.game.miniGames.size()), Standings(saved.game)}));
+    Fades::Init(savedGame, true);
+  } else if (saved.kind == LoadedGame::Dropped) {
+    engine::Trace::Emit("error", {{"where", "Dashboard"}, {"message", "saved game dropped: " + saved.reason}});
+    ui::Bind(*notice.FindAs<Text>("Card/Column/Text"), ui::Key("Dashboard.SavedGameDropped"));
+    Fades::Init(notice, true);
+  }
   if (auto pending = GameManager::Instance()->TakePendingNotice()) {
     std::vector<FormatArg> arguments(pending->arguments.begin(), pending->arguments.end());
     ui::Bind(*notice.FindAs<Text>("Card/Column/Text"), ui::Key(pending->key, std::move(arguments)));
@@ -150,6 +197,18 @@ void Dashboard::OnLogoutClick() {
 }
 
 void Dashboard::OnNoticeCloseClick() { Fades::Hide(notice); }
+
+void Dashboard::OnResumeClick() {
+  GameManager& manager = *GameManager::Instance();
+  WaitFor left = Leave();
+  // A game that cannot be restored after all: the dashboard again, with the notice.
+  if (!manager.ResumeSavedGame(left)) manager.SwitchActiveScene(scenes::Dashboard, true, left);
+}
+
+void Dashboard::OnDropSavedGameClick() {
+  GameManager::Instance()->DropSavedGame();
+  Fades::Hide(savedGame);
+}
 
 void Dashboard::ShowProfile() {
   transition.Kill();

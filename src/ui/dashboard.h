@@ -7,6 +7,11 @@
 // game (GameManager::TakePendingNotice, e.g. a game that could not start)
 // shows on a card over the menu.
 //
+// A game that the app left unfinished (game/saved_game.h) is offered on a
+// card over the menu: who played and how far, "Spiel fortsetzen" (on at the
+// screen that was next) or dropping it. A saved game this build cannot read
+// is dropped with a notice instead.
+//
 // Pop-up: whoever switches here sets `isPopUpAllowed` first (start-up,
 // account management, the end-of-game screens: true; tutorial selection and
 // quitting a game: false). When it is set and the logged-in user is neither
@@ -48,6 +53,7 @@ class Dashboard {
   engine::Node& dashboard;
   engine::Node& profile;
   engine::Node& notice;                    // the card of a pending notice
+  engine::Node& savedGame;                 // the offer of an unfinished game
   engine::Node* currentCanvasGroup;        // what the profile returns to
   engine::Sequence transition;             // the last panel change
 
@@ -55,6 +61,8 @@ class Dashboard {
   void OnProfileClick() { ShowProfile(); }
   void OnLogoutClick();
   void OnNoticeCloseClick();
+  void OnResumeClick();
+  void OnDropSavedGameClick();
   // Fade `currentCanvasGroup` out, then `profile` in (and back); each stops
   // the previous change where it is.
   void ShowProfile();

@@ -37,6 +37,7 @@ const std::set<std::pair<std::string, std::string>> kSideways = {
     {"audio", "content"},  // voice clips are read from the content bundles
     {"events", "minigames"},  // the jokers serve the solo games' panel; the extra question shows the result
     {"events", "flow"},       // the event overlays draw the board's pieces; the move screen's hook takes the buzzers
+    {"tutorial", "flow"},     // the tutorial's pages show the board's pieces and pictures
 };
 
 // The folder a path of src/ belongs to: "app/shared", or its first part

@@ -300,7 +300,9 @@ TEST(PinItMap, PositionsAndDistancesOnWorldAndFlatMaps) {
                         Case{"a flat map does not wrap", &flat, {700, 0}, {-700, 0}, -1400}}) {
     SCOPED_TRACE(c.what);
     EXPECT_NEAR(std::fabs(c.map->GetDistance(c.from, c.to).x), std::fabs(c.dx), 1e-3f);
-    if (c.dx != h) EXPECT_NEAR(c.map->GetDistance(c.from, c.to).x, c.dx, 1e-3f);
+    if (c.dx != h) {  // half the world round is as short either way
+      EXPECT_NEAR(c.map->GetDistance(c.from, c.to).x, c.dx, 1e-3f);
+    }
   }
   EXPECT_FLOAT_EQ(pinit::RankingKey(world, {h - 10, 5}, {-h + 10, 5}), 400);
 

@@ -45,11 +45,16 @@ class ScreenApp {
     std::function<void()> prepare;  // runs with the fresh folders, before start-up
     std::string firstScene;  // open this screen instead of the one start-up chooses
     bool render = true;
+    // Private folders to reuse (an app started again on the same device);
+    // kept after the test. Empty: fresh ones, removed at the end.
+    std::filesystem::path folder;
   };
 
   explicit ScreenApp(Options options) {
     std::random_device rd;
-    folder_ = std::filesystem::temp_directory_path() / ("spl-screens-" + std::to_string(rd()));
+    keepFolder_ = !options.folder.empty();
+    folder_ = keepFolder_ ? options.folder
+                          : std::filesystem::temp_directory_path() / ("spl-screens-" + std::to_string(rd()));
     std::filesystem::create_directories(folder_);
     engine::Folders::SetPackagedDataDir(std::filesystem::path(SPL_BUILD_DIR) / "data");
     engine::Folders::SetPersistentDataDir(folder_ / "data");
@@ -72,7 +77,7 @@ class ScreenApp {
     engine::Preferences::Close();
     engine::Folders::ResetOverrides();
     std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
+    if (!keepFolder_) std::filesystem::remove_all(folder_, ec);
   }
 
   engine::TestDriver& Driver() { return *driver_; }
@@ -151,6 +156,7 @@ class ScreenApp {
   }
 
   std::filesystem::path folder_;
+  bool keepFolder_ = false;
   std::unique_ptr<engine::TestDriver> driver_;
 };
 

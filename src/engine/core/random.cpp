@@ -19,6 +19,14 @@ void Random::Seed(std::uint64_t seed) {
   for (auto& s : state) s = SplitMix(seed);
 }
 
+Random::State Random::GetState() { return {state[0], state[1], state[2], state[3]}; }
+
+bool Random::SetState(const State& s) {
+  if (s[0] == 0 && s[1] == 0 && s[2] == 0 && s[3] == 0) return false;
+  for (int i = 0; i < 4; ++i) state[i] = s[static_cast<std::size_t>(i)];
+  return true;
+}
+
 std::uint64_t Random::Next() {
   const std::uint64_t result = Rotl(state[1] * 5, 7) * 9;
   const std::uint64_t t = state[1] << 17;

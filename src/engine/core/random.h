@@ -5,6 +5,7 @@
 // The algorithms are our own (no std:: distributions), so a seed gives the
 // same numbers with every compiler and standard library.
 #pragma once
+#include <array>
 #include <cstdint>
 
 namespace engine {
@@ -20,6 +21,13 @@ class Random {
   static float Value();
   // The raw 64-bit stream.
   static std::uint64_t Next();
+
+  // The whole generator state, so that a saved game goes on with the same
+  // draws after a restart. Restoring an all-zero state (which the
+  // generator cannot leave) is refused and returns false.
+  using State = std::array<std::uint64_t, 4>;
+  static State GetState();
+  static bool SetState(const State& s);
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@
 //   score           player, old, new, delta, reason
 //   result          key, args
 //   route           n, next                         EndMiniGame chose a scene
+//   resume          n, scene                        a saved game goes on after a restart
 //   joker           player, joker
 //   event           player, kind
 //   audio.clip      seq, address, start, length     a clip is scheduled

@@ -1,0 +1,30 @@
+// tutorial_pictures.h — what the tutorial pages show of the board game,
+// drawn in code (flow/board_pictures.h, flow/board_pieces.h), and the small
+// animations that bring the pieces onto the table: pieces drop or rise 100
+// units into place while fading in, counts and markers pop from nothing
+// (0.4 s, out-back), cards and action fields turn about the vertical axis
+// (DoubleSidedImage, 0.5 s).
+//
+// Each function puts its pictures into the page's `picture` area and adds
+// its animation to the page's onShow.
+#pragma once
+#include "tutorial/tutorial_page.h"
+#include "tutorial/tutorial_screen.h"
+
+namespace spl::tutorialpictures {
+
+// The pictures of the screens that show only pieces, chosen by page.
+void Dress(TutorialScreen& screen);
+
+void Bidding(TutorialScreen& screen);
+void ActionFields(TutorialScreen& screen);
+void GameComponentReset(TutorialScreen& screen);
+void Discarding(TutorialPage& page);
+void JokerMarkers(TutorialPage& page);
+void Move(TutorialPage& page);
+void MiniGameSplash(TutorialPage& page, int score);
+// One score bar per tutorial player, scaled so `maxScore` fills `height`.
+void MockScores(TutorialPage& page, int maxScore, float height);
+void Phases(TutorialPage& page);
+
+}  // namespace spl::tutorialpictures
