@@ -46,7 +46,9 @@ HEADERS = {
 SET_DATABASES = ["KnowIt", "NotIt", "OrderIt", "EstimateIt", "PinIt", "SeeIt", "ExtraQuestion"]
 BASE_MINIMUM = {"KnowIt": 150, "NotIt": 100, "OrderIt": 100, "EstimateIt": 100, "PinIt": 100,
                 "SeeIt": 80, "StartingPlayer": 40, "ExtraQuestion": 80}
-EXPANSION_MINIMUM_TOTAL = 250
+EXPANSION_MINIMUM_TOTAL = 300
+# A blind review draws 25 rows of every kind.
+EXPANSION_MINIMUM_PER_DATABASE = 25
 # Two pins of one set closer than this would be the same answer twice.
 PIN_MINIMUM_KM = 20
 # Texts that must be present in every row of a kind (optional ones may be empty).
@@ -370,6 +372,10 @@ def main(argv):
                     error(os.path.join(HERE, folder, db + ".tsv"), 0,
                           f"{counts.get((folder, db), 0)} rows, at least {minimum} required")
         else:
+            for db in SET_DATABASES:
+                if counts.get((folder, db), 0) < EXPANSION_MINIMUM_PER_DATABASE:
+                    error(os.path.join(HERE, folder, db + ".tsv"), 0,
+                          f"{counts.get((folder, db), 0)} rows, at least {EXPANSION_MINIMUM_PER_DATABASE} required")
             total = sum(c for (f, _), c in counts.items() if f == folder)
             if total < EXPANSION_MINIMUM_TOTAL:
                 error(os.path.join(HERE, folder), 0, f"{total} questions, at least {EXPANSION_MINIMUM_TOTAL} required")
