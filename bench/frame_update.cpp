@@ -12,6 +12,13 @@
 //                           frame: target <= 8 ms
 //   BM_IdleFrameAllocations a whole frame with drawing; counts calls of
 //                           operator new (must be 0 once warm)
+//   BM_IdleFrame            a whole frame of the screen standing still (no
+//                           animation; the tasks and updates as above): what
+//                           the loop spends to find that nothing changed and
+//                           draw nothing: target <= 20 us, no allocation
+//   BM_Damage200            a whole frame in which one 200 x 200 panel on the
+//                           board changes colour: measured, drawn and nothing
+//                           else: target <= 1 ms
 //
 // SPL_BENCH_SCREENSHOT=FILE saves the drawn screen as a PNG.
 //
@@ -90,12 +97,13 @@ Task<> EveryFrame(int* counter) {
 struct Screen {
   std::unique_ptr<Runtime> rt;
   Canvas* canvas = nullptr;
+  Image* patch = nullptr;  // 200 x 200 over the board
   TaskRunner tasks;
   std::vector<UpdateSubscription> updates;
   int frames = 0;
   int nodes = 0;
 
-  explicit Screen(bool render) {
+  explicit Screen(bool render, LoadAttacher load = attachLoad) {
     RuntimeConfig cfg;
     cfg.fast = true;
     cfg.render = render;
@@ -148,7 +156,12 @@ struct Screen {
     tasks.Start(EveryFrame(&frames));
     for (int i = 0; i < 10; ++i)
       updates.push_back(FrameUpdates::Add(UpdatePhase::Update, [this] { benchmark::DoNotOptimize(frames); }));
-    attachLoad(*rt, board);
+    patch = &canvas->Add<Image>("Patch");
+    patch->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+    patch->SetSprite(Shapes::RoundedRect(24));
+    patch->SetType(ImageType::Sliced);
+    patch->SetColor(theme.accent);
+    if (load) load(*rt, board);
     for (int i = 0; i < 10; ++i) rt->Step();  // warm: glyphs rendered, layout settled, buffers grown
   }
 };
@@ -183,6 +196,31 @@ void BM_IdleFrameAllocations(benchmark::State& state) {
   if (allocated != 0) state.SkipWithError("an idle frame allocated memory");
 }
 BENCHMARK(BM_IdleFrameAllocations)->Unit(benchmark::kMillisecond);
+
+void BM_IdleFrame(benchmark::State& state) {
+  Screen s(true, nullptr);
+  const std::uint64_t drawn = s.rt->Stats().drawn;
+  const long before = allocations.load();
+  for (auto _ : state) s.rt->Step();
+  const long allocated = allocations.load() - before;
+  state.counters["nodes"] = s.nodes;
+  state.counters["allocs"] = static_cast<double>(allocated);
+  if (s.rt->Stats().drawn != drawn) state.SkipWithError("a frame without changes drew something");
+  if (allocated != 0) state.SkipWithError("an idle frame allocated memory");
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_Damage200(benchmark::State& state) {
+  Screen s(true, nullptr);
+  const Color colors[] = {Theme::Default().accent, Theme::Default().secondary};
+  int i = 0;
+  for (auto _ : state) {
+    s.patch->SetColor(colors[++i % 2]);
+    s.rt->Step();
+  }
+  state.counters["pixels"] = static_cast<double>(s.rt->Stats().lastDrawnPixels);
+}
+BENCHMARK(BM_Damage200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

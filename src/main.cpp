@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   RegisterWidgetSample();
   // A screen of the app opens on top of the base scene, after start-up has
   // loaded the content and texts; the engine's own sample needs nothing.
-  const bool standalone = o.scene == "WidgetSample" || o.scene == spl::scenes::Base;
+  const bool standalone = o.scene == "WidgetSample" || o.scene == "WidgetSamplePulse" || o.scene == spl::scenes::Base;
   spl::RegisterBaseScene({.offline = o.offline, .server = o.server, .firstScene = standalone ? "" : o.scene});
   if (!o.scene.empty() && !SceneManager::IsRegistered(o.scene)) {
     std::string known;

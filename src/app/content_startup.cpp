@@ -32,6 +32,7 @@ engine::Task<> RefreshContent(LoadingScreen& screen, AssetBundleManager& bundles
       auto progress = engine::FrameUpdates::Add(engine::UpdatePhase::Update, [&] {
         screen.SetProgress(texts.GetLocalizedString(
             "Loading.Progress", {loader.DownloadedSize(), loader.Size(), loader.SizeUnit()}));
+        engine::FrameUpdates::RequestFrame();  // the count follows the bytes, not an animation
       });
       co_await loader.LoadRemoteAssetBundles();
       progress.Reset();

@@ -14,6 +14,7 @@ LoadingBar::LoadingBar(engine::Image& g, engine::Node* track)
 
 void LoadingBar::Update() {
   if (!graphic.ActiveInHierarchy()) return;  // hidden: nothing to sweep
+  engine::FrameUpdates::RequestFrame();        // no animation moves it: it asks for frames itself
   const double v = std::tan(engine::Time::Now()) / 3.0;
   graphic.SetPivot(v > 0 ? engine::Vec2{0, 0.5f} : engine::Vec2{1, 0.5f});
   const engine::Vec2 s = graphic.LocalScale();

@@ -2,6 +2,7 @@
 //
 // Every frame, with t the game time and v = tan(t) / 3, the bar's pivot is
 // (0, 0.5) when v > 0 and (1, 0.5) otherwise, and its horizontal scale |v|.
+// While it shows it asks the frame loop for every frame.
 #pragma once
 #include "engine/anim/tween.h"
 #include "engine/core/frame_updates.h"

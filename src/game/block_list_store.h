@@ -12,6 +12,9 @@ class BlockListStore {
  public:
   static std::string Get(const std::string& database);
   static void Set(const std::string& database, const std::string& list);
+  // Block lists are kept under their database's file name ("KnowIt.db"); a name of another shape
+  // from outside (a login reply) must not reach other preference keys.
+  static bool IsDatabaseName(const std::string& name);
 };
 
 }  // namespace spl

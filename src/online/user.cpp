@@ -33,11 +33,15 @@ Date Date::Parse(const std::string& text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-' ||
       std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3)
     return {};
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (y < 1 || m < 1 || m > 12 || d < 1) return {};
-  const int maxDay = days[m - 1] + (m == 2 && IsLeap(y) ? 1 : 0);
-  if (d > maxDay) return {};
+  if (d > DaysInMonth(y, m)) return {};
   return {y, m, d};
+}
+
+int Date::DaysInMonth(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 31;
+  return days[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
 }
 
 User::User(const json& reply) {
@@ -71,7 +75,7 @@ User::User(const json& reply) {
   for (int i = 0; lists && lists->contains(std::to_string(i)); ++i) {
     const json& entry = (*lists)[std::to_string(i)];
     const std::string key = ReplyText(entry, "name");
-    if (key.empty()) continue;
+    if (!BlockListStore::IsDatabaseName(key)) continue;
     std::vector<int> merged;
     AddBlockListString(merged, BlockListStore::Get(key));
     AddBlockListString(merged, ReplyText(entry, "challenges"));

@@ -21,6 +21,8 @@ struct Date {
   std::string Format() const;
   // Parses "yyyy-MM-dd" (a valid calendar date); the minimum date otherwise.
   static Date Parse(const std::string& text);
+  // 28 to 31; February has 29 in leap years. Month 1..12.
+  static int DaysInMonth(int year, int month);
 };
 
 class User {

@@ -25,9 +25,20 @@ Node& Layout(Scene& scene, Advertisement& screen) {
   ui::Label(offer, "Text", ui::Key("Advertisement.Offer"), TextStyle::Subhead).Fill(40, 20, 40, 20);
   ui::Spacer(col);
   ui::Button(col, "More", ui::Key("Advertisement.More")).Width(840).OnClick([&screen] { screen.OnMoreClick(); });
-  ui::Button(col, "Close", ui::Key("Advertisement.Close"), ui::ButtonKind::Quiet).Width(840).OnClick([&screen] {
-    screen.OnCloseClick();
-  });
+  // With an account the way out may pass the questionnaire; its answers need a user.
+  if (GameManager::Instance()->GetUser()) {
+    auto row = ui::Row(col, {.spacing = 20}, "Ways").Height(150);
+    row->Layout().flexibleWidth = 1;
+    ui::Button(row, "Close", ui::Key("Advertisement.Close"), ui::ButtonKind::Quiet).Width(410).OnClick([&screen] {
+      screen.OnCloseClick();
+    });
+    ui::Button(row, "Feedback", ui::Key("Advertisement.Feedback"), ui::ButtonKind::Quiet).Width(410).OnClick(
+        [&screen] { screen.OnFeedbackClick(); });
+  } else {
+    ui::Button(col, "Close", ui::Key("Advertisement.Close"), ui::ButtonKind::Quiet).Width(840).OnClick([&screen] {
+      screen.OnCloseClick();
+    });
+  }
   return group;
 }
 }  // namespace
@@ -39,7 +50,16 @@ void Advertisement::OnMoreClick() {
   OnCloseClick();
 }
 
+void Advertisement::OnFeedbackClick() {
+  if (leaving_) return;
+  leaving_ = true;
+  canvasGroup.SetInteractable(false);
+  GameManager::Instance()->SwitchToFeedback(Fades::Done(Fades::Hide(canvasGroup)));
+}
+
 void Advertisement::OnCloseClick() {
+  if (leaving_) return;
+  leaving_ = true;
   Dashboard::isPopUpAllowed = true;
   canvasGroup.SetInteractable(false);
   GameManager::Instance()->SwitchActiveScene(scenes::Dashboard, true, Fades::Done(Fades::Hide(canvasGroup)));

@@ -83,9 +83,8 @@ void PlainProfile(Node& panel, const User* user, const std::function<void()>& cl
 
 Node& Profile(Node& screen, Dashboard& self) {
   auto panel = ui::Panel(screen, "Profile").At(ui::Anchor::Top, {0, -420}).Size(960, 1380).Hidden();
-  std::function<void()> close = [&self] { self.HideProfile(); };
-  if (ProfileBuilder()) ProfileBuilder()(panel, close);
-  else PlainProfile(panel, GameManager::Instance()->GetUser(), close);
+  if (ProfileBuilder()) ProfileBuilder()(self, panel);
+  else PlainProfile(panel, GameManager::Instance()->GetUser(), [&self] { self.HideProfile(); });
   return panel;
 }
 

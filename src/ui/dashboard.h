@@ -15,8 +15,8 @@
 // permission up: coming back from the game selection does not pop up again.
 //
 // The profile panel's content is built by the account screens through
-// `SetProfilePanelBuilder`; without a builder it shows the user's name and
-// e-mail address and a close button.
+// `SetProfilePanelBuilder` (the profile editor); without a builder it shows
+// the user's name and e-mail address and a close button.
 #pragma once
 #include <functional>
 
@@ -34,10 +34,11 @@ class Dashboard {
 
   static inline bool isPopUpAllowed = false;
 
-  // Fills the (empty) profile card; `close` returns to the panel the profile
-  // came from (HideProfile). Set once by the account screens; an empty
-  // function restores the plain panel.
-  using ProfilePanelBuilder = std::function<void(engine::Node& panel, std::function<void()> close)>;
+  // Fills the (empty) profile card `panel` of `dashboard` (built while the
+  // dashboard is: `profile` and `currentCanvasGroup` are not set yet); the
+  // profile closes with `HideProfile`. Set once by the account screens; an
+  // empty function restores the plain panel.
+  using ProfilePanelBuilder = std::function<void(Dashboard& dashboard, engine::Node& panel)>;
   static void SetProfilePanelBuilder(ProfilePanelBuilder builder);
 
   engine::Node& canvasGroup;

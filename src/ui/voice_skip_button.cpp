@@ -56,6 +56,8 @@ VoiceSkipButton::WaitForLine::WaitForLine(std::shared_ptr<const VoiceSkipState> 
 
 bool VoiceSkipButton::WaitForLine::Ready() { return Time::Now() + 1e-9 >= end_ || state_->cuts != cutsAtStart_; }
 
+double VoiceSkipButton::WaitForLine::WakeTime() const { return Time::UnscaledAt(end_); }
+
 VoiceSkipButton::WaitForLine VoiceSkipButton::Wait(double seconds) const { return WaitForLine(state_, seconds); }
 
 }  // namespace spl

@@ -82,6 +82,8 @@ class VoiceSkipButton : public engine::NodeComponent {
   class WaitForLine : public engine::WaitNode {
    public:
     bool Ready() override;
+    // A cut comes with the tap's own frame.
+    double WakeTime() const override;
 
    private:
     friend class VoiceSkipButton;

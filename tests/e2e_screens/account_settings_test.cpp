@@ -32,7 +32,7 @@ TEST(AccountSettings, TheShippedFileNamesAKeyWithATextForEveryMessage) {
       ++keys;
       EXPECT_FALSE(texts[key.get<std::string>()].empty()) << form << "." << member << ": " << key;
     }
-  EXPECT_EQ(keys, 18u);
+  EXPECT_EQ(keys, 28u);
 }
 
 TEST(AccountSettings, NamesTheFileAndTheFieldOfABadValue) {

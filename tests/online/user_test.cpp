@@ -41,6 +41,17 @@ TEST_F(UserTest, ReadsTheRecordAndMergesBlockLists) {
   EXPECT_FALSE(engine::Preferences::Store().HasKey("NotIt.db"));  // "1" is missing, so "2" is never read
 }
 
+TEST_F(UserTest, ABlockListNameThatIsNoDatabaseNeverReachesOtherPreferences) {
+  ASSERT_TRUE(engine::Preferences::Store().SetString("hasAgreedToTerms", "1"));
+  User u(json::parse(R"({"login": {"acc_type": 0}, "blocklists": {
+    "0": {"name": "hasAgreedToTerms", "challenges": "7"}, "1": {"name": "../x.db", "challenges": "7"},
+    "2": {"name": ".db", "challenges": "7"}, "3": {"name": "KnowIt_weltwissen.db", "challenges": "7"}}})"));
+  EXPECT_EQ(engine::Preferences::Store().GetString("hasAgreedToTerms", ""), "1");
+  EXPECT_FALSE(engine::Preferences::Store().HasKey("../x.db"));
+  EXPECT_FALSE(engine::Preferences::Store().HasKey(".db"));
+  EXPECT_EQ(BlockListStore::Get("KnowIt_weltwissen.db"), "7");
+}
+
 TEST_F(UserTest, PromoAccountsNeverHaveARandomPassword) {
   User u(json::parse(R"({"login": {"acc_type": 2, "password_random": 1, "complemented": 0, "email": "p@x.de"}})"));
   EXPECT_EQ(u.type, User::Type::Promo);

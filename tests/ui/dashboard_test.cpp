@@ -90,9 +90,9 @@ TEST(Dashboard, AnAccountWithoutItsProfileStartsOnTheProfileOnlyWhenThePopUpIsAl
 TEST(Dashboard, TheAccountScreensBuildTheProfilePanel) {
   int built = 0;
   testsupport::ScreenApp app(LoggedIn(menus::LoginReply(0, true)));
-  spl::Dashboard::SetProfilePanelBuilder([&built](engine::Node& panel, std::function<void()> close) {
+  spl::Dashboard::SetProfilePanelBuilder([&built](spl::Dashboard& dashboard, engine::Node& panel) {
     ++built;
-    engine::ui::Button(panel, "Done", std::string("Fertig")).OnClick(std::move(close));
+    engine::ui::Button(panel, "Done", std::string("Fertig")).OnClick([&dashboard] { dashboard.HideProfile(); });
   });
   ASSERT_TRUE(app.WaitForScene("Dashboard"));
   EXPECT_EQ(built, 1);

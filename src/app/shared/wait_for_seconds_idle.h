@@ -27,6 +27,8 @@ class WaitForSecondsIdle : public engine::WaitNode {
     }
     return engine::Time::Now() + 1e-9 >= end_;
   }
+  // While something is held down the period restarts in every frame.
+  double WakeTime() const override { return engine::Input::AnyDown() ? 0 : engine::Time::UnscaledAt(end_); }
 
  private:
   double seconds_;

@@ -20,6 +20,8 @@ class WaitForSecondsOrClick : public engine::WaitNode {
     if (over) click_.Reset();  // the listener goes when the wait ends
     return over;
   }
+  // A click comes with a frame of its own.
+  double WakeTime() const override { return engine::Time::UnscaledAt(end_); }
 
  private:
   double end_;

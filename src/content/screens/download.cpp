@@ -124,7 +124,9 @@ Download::Download(Scene& scene, const Parts& l)
       error(*l.error),
       scene_(scene) {
   update_ = FrameUpdates::Add(UpdatePhase::Update, [this] {
-    if (isDownloading) UpdateProgress();
+    if (!isDownloading) return;
+    UpdateProgress();
+    FrameUpdates::RequestFrame();  // the bar follows the bytes, not an animation
   });
   scene.Tasks().Start(Start());
 }

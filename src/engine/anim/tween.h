@@ -280,6 +280,8 @@ class TweenWait : public WaitNode {
   explicit TweenWait(TweenRef tween) : tween_(tween) {}
   bool await_ready() const noexcept { return Over(); }
   bool Ready() override { return Over(); }
+  // A playing animation runs frames; a paused one is played on in a frame.
+  double WakeTime() const override { return WAKE_NEVER; }
 
  private:
   bool Over() const { return !tween_.IsActive() || tween_.IsComplete(); }

@@ -378,6 +378,16 @@ std::size_t Tweens::Count() {
   return count;
 }
 
+bool Tweens::AnyRunning() {
+  for (detail::TweenNode* n : Reg().roots) {
+    if (n->dead || n->parent || n->paused || n->completed) continue;
+    if (n->activeQuery && !n->activeQuery()) continue;
+    if (n->timeScale == 0 || (!n->unscaled && Time::TimeScale() == 0)) continue;
+    return true;
+  }
+  return false;
+}
+
 void Tweens::SetDefaultEase(Ease ease) { Reg().defaultEase = ease; }
 Ease Tweens::DefaultEase() { return Reg().defaultEase; }
 

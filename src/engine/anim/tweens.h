@@ -152,6 +152,11 @@ class Tweens {
   static bool IsTweening(const void* target, int property);
   // Active top-level animations (a sequence counts once).
   static std::size_t Count();
+  // Something moves in the next update: an animation that is neither
+  // paused, complete, held by its active query nor stopped by a time scale
+  // of 0. The frame loop keeps drawing while this is true and may sleep
+  // otherwise (a paused or held animation is started again in a frame).
+  static bool AnyRunning();
 
   // The curve of tweens created without one; starts as OutQuad.
   static void SetDefaultEase(Ease ease);

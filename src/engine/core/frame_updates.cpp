@@ -1,6 +1,7 @@
 #include "engine/core/frame_updates.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<Entry>> entries;
 std::uint64_t lastId = 0;
 int running = 0;
 bool dirty = false;
+double frameRequest = std::numeric_limits<double>::infinity();
 
 void Compact() {
   entries.erase(std::remove_if(entries.begin(), entries.end(), [](const auto& e) { return e->id == 0; }),
@@ -46,6 +48,14 @@ void FrameUpdates::Run(UpdatePhase phase) {
     if (e.id != 0 && e.phase == phase) e.fn();
   }
   if (--running == 0 && dirty) Compact();
+}
+
+void FrameUpdates::RequestFrame() { frameRequest = -std::numeric_limits<double>::infinity(); }
+
+void FrameUpdates::RequestFrameAt(double time) { frameRequest = std::min(frameRequest, time); }
+
+double FrameUpdates::TakeFrameRequest() {
+  return std::exchange(frameRequest, std::numeric_limits<double>::infinity());
 }
 
 std::size_t FrameUpdates::Count() {

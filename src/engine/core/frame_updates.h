@@ -6,6 +6,16 @@
 // frame. Callbacks run in registration order. Registering or removing during
 // a run is safe: a removed callback is not called again, a new one first runs
 // in the next frame. `UpdateSubscription` removes its callback when it dies.
+//
+// An update alone does not keep the frame loop going: while nothing changes
+// the loop sleeps (no input, no animation, no task due). A component that
+// changes the picture every frame without an animation (a loading bar's
+// sweep, a download's progress, a scroll view gliding on) calls
+// `RequestFrame()` in each frame in which it moved, so that the next frame
+// comes; one that changes at a known time (a caret blinking) asks for that
+// time with `RequestFrameAt`. Components that only follow others (a camera
+// fitting a rectangle, a scale mirroring another) ask for nothing: what they
+// follow runs frames of its own.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -43,6 +53,15 @@ class FrameUpdates {
   // Runs every callback of `phase` (the frame loop calls Update, then Late).
   static void Run(UpdatePhase phase);
   static std::size_t Count();
+
+  // The next frame is wanted (call in every frame in which something moved).
+  static void RequestFrame();
+  // A frame is wanted no later than unscaled time `time` (Time::Unscaled()).
+  static void RequestFrameAt(double time);
+  // For the frame loop: the earliest frame asked for since the last call
+  // (+infinity: none; anything at or before now: the next frame), and the
+  // requests are forgotten.
+  static double TakeFrameRequest();
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ std::vector<TaskRunner*> runners;
 // Reused every tick so that an idle frame allocates nothing.
 std::vector<std::shared_ptr<detail::TaskRecord>> scratch;
 bool runnersDirty = false;
+std::size_t resumedLastTick = 0;
 
 void DestroyFrame(detail::TaskRecord& rec) {
   rec.wait = nullptr;
@@ -35,6 +36,7 @@ void Step(const std::shared_ptr<detail::TaskRecord>& rec) {
   if (rec->wait->SuspendTick() >= tick) return;
   if (!rec->wait->Ready()) return;
   rec->wait = nullptr;
+  ++resumedLastTick;
   Resume(rec, std::exchange(rec->waiting, {}));
 }
 }  // namespace
@@ -106,6 +108,7 @@ void TaskRunner::Compact() {
 
 void TaskScheduler::Tick() {
   ++tick;
+  resumedLastTick = 0;
   for (std::size_t i = 0; i < runners.size(); ++i) {
     TaskRunner* runner = runners[i];
     if (!runner) continue;
@@ -121,6 +124,18 @@ void TaskScheduler::Tick() {
 }
 
 std::uint64_t TaskScheduler::Ticks() { return tick; }
+
+double TaskScheduler::NextWake() {
+  double wake = WAKE_NEVER;
+  for (const TaskRunner* r : runners) {
+    if (!r) continue;
+    for (const auto& rec : r->records_)
+      if (!rec->done && !rec->cancelled && rec->wait) wake = std::min(wake, rec->wait->WakeTime());
+  }
+  return wake;
+}
+
+std::size_t TaskScheduler::ResumedLastTick() { return resumedLastTick; }
 
 std::size_t TaskScheduler::CountAll() {
   std::size_t n = 0;

@@ -23,10 +23,19 @@
 //
 // Everything runs on the main thread; `TaskScheduler::Tick` is called once a
 // frame by the frame loop (or by a test).
+//
+// Sleeping: the frame loop sleeps while nothing happens, so every wait says
+// when it may end by itself (`WaitNode::WakeTime`): a time span at its end,
+// a condition every CONDITION_POLL_SECONDS (and in every frame that runs for
+// another reason: a frame in which a task resumed is always followed by
+// another), a wait for another task or an animation never (those end in
+// frames that run anyway). A wait type that says nothing is asked in every
+// frame, as before.
 #pragma once
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -39,6 +48,13 @@ namespace engine {
 
 class TaskRunner;
 class WaitNode;
+
+// What `WaitNode::WakeTime` returns for a wait that only something else
+// ends (input, another task, an animation: each runs frames of its own).
+inline constexpr double WAKE_NEVER = std::numeric_limits<double>::infinity();
+// How often a condition (WaitUntil, WaitWhile) is asked while nothing else
+// runs frames: a condition may look at something outside the frame loop.
+inline constexpr double CONDITION_POLL_SECONDS = 0.1;
 
 namespace detail {
 
@@ -151,6 +167,10 @@ class WaitNode {
 
   // Called when the wait begins (for example to note the start time).
   virtual void OnSuspend() {}
+  // The earliest unscaled time (Time::Unscaled()) at which `Ready` may turn
+  // true by itself, asked after every frame: 0 (the default) means at the
+  // next frame, WAKE_NEVER only when something else ends the wait.
+  virtual double WakeTime() const { return 0; }
   std::uint64_t SuspendTick() const { return suspendTick_; }
 
  private:
@@ -163,6 +183,7 @@ class WaitForSeconds : public WaitNode {
   explicit WaitForSeconds(double seconds) : seconds_(seconds) {}
   void OnSuspend() override { end_ = Time::Now() + seconds_; }
   bool Ready() override { return Time::Now() + 1e-9 >= end_; }
+  double WakeTime() const override { return Time::UnscaledAt(end_); }
 
  private:
   double seconds_;
@@ -175,6 +196,7 @@ class WaitForSecondsRealtime : public WaitNode {
   explicit WaitForSecondsRealtime(double seconds) : seconds_(seconds) {}
   void OnSuspend() override { end_ = Time::Unscaled() + seconds_; }
   bool Ready() override { return Time::Unscaled() + 1e-9 >= end_; }
+  double WakeTime() const override { return end_; }
 
  private:
   double seconds_;
@@ -193,6 +215,7 @@ class WaitUntil : public WaitNode {
  public:
   explicit WaitUntil(F condition) : condition_(std::move(condition)) {}
   bool Ready() override { return static_cast<bool>(condition_()); }
+  double WakeTime() const override { return Time::Unscaled() + CONDITION_POLL_SECONDS; }
 
  private:
   F condition_;
@@ -204,6 +227,7 @@ class WaitWhile : public WaitNode {
  public:
   explicit WaitWhile(F condition) : condition_(std::move(condition)) {}
   bool Ready() override { return !static_cast<bool>(condition_()); }
+  double WakeTime() const override { return Time::Unscaled() + CONDITION_POLL_SECONDS; }
 
  private:
   F condition_;
@@ -232,6 +256,7 @@ class TaskHandle::Awaiter : public WaitNode {
   explicit Awaiter(TaskHandle h) : h_(std::move(h)) {}
   bool await_ready() const noexcept { return !h_.IsRunning(); }
   bool Ready() override { return !h_.IsRunning(); }
+  double WakeTime() const override { return WAKE_NEVER; }
 
  private:
   TaskHandle h_;
@@ -285,6 +310,11 @@ class TaskScheduler {
   static std::uint64_t Ticks();
   // Number of live tasks in all runners.
   static std::size_t CountAll();
+  // The earliest `WakeTime` of all waiting tasks (WAKE_NEVER: none), for a
+  // frame loop that sleeps while nothing happens. Allocates nothing.
+  static double NextWake();
+  // How many tasks the last Tick resumed.
+  static std::size_t ResumedLastTick();
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/time.h"
 
+#include <limits>
+
 namespace engine {
 
 void Time::Advance(double realDelta) {
@@ -9,6 +11,12 @@ void Time::Advance(double realDelta) {
   unscaledTime_ += d;
   gameTime_ += delta_;
   ++frame_;
+}
+
+double Time::UnscaledAt(double gameTime) {
+  if (gameTime <= gameTime_) return unscaledTime_;
+  if (timeScale_ <= 0) return std::numeric_limits<double>::infinity();
+  return unscaledTime_ + (gameTime - gameTime_) / timeScale_;
 }
 
 void Time::Reset() {

@@ -35,6 +35,11 @@ class Time {
   // frame (ignored in virtual mode). Negative deltas count as 0.
   static void Advance(double realDelta = 0.0);
 
+  // The unscaled time at which game time reaches `gameTime` at the current
+  // scale (now when it already has; +infinity while time stands still):
+  // when a frame loop that sleeps must wake for a game-time wait.
+  static double UnscaledAt(double gameTime);
+
   // Back to frame 0, time 0, scale 1 (tests and restarts).
   static void Reset();
 

@@ -35,6 +35,8 @@ struct Affine2 {
             b * o.c + d * o.d,       a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
 
+  constexpr bool operator==(const Affine2&) const = default;
+
   constexpr float Determinant() const { return a * d - b * c; }
   // True when the transform keeps rectangles axis-aligned (no rotation or shear).
   constexpr bool IsAxisAligned() const { return b == 0 && c == 0; }

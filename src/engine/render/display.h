@@ -2,18 +2,24 @@
 //
 // Headless, the frame is a 1080 x 1920 bitmap (or the size asked for) and
 // nothing else is opened: no video driver, no window. In a window the frame
-// follows the window's size in pixels; `Present` hands it to SDL's software
-// renderer (SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE: no OpenGL,
-// the same pixels as headless) through a streaming texture.
+// follows the window's size in pixels; `Present` copies the frame, or only
+// its damaged rectangles, into the window's own surface and shows just
+// those (shared memory under X11): the same pixels as headless.
+//
+// Why no SDL renderer: its software renderer reaches the window through a
+// probe of OpenGL on Linux, which loads Mesa (about 100 MB of the process
+// and a dozen threads) and then copies and shows the whole window every
+// frame, however little changed.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/render/bitmap.h"
+#include "engine/render/damage_region.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -46,19 +52,29 @@ class Display {
   // the frame's size headless.
   int WindowWidth() const { return windowWidth_; }
   int WindowHeight() const { return windowHeight_; }
-  // Shows the frame (no effect headless).
-  void Present();
+  // Shows the frame: all of it, or only `damage` (no effect headless; both
+  // count as a present).
+  void Present(const DamageRegion* damage = nullptr);
+  // The window lost its picture (uncovered, restored): the next present
+  // sends all of the frame.
+  void InvalidateWindow() { presentAll_ = true; }
+  bool NeedsPresentAll() const { return presentAll_ && window_ != nullptr; }
+  // Presents since the display was opened.
+  std::uint64_t PresentCount() const { return presents_; }
   // Writes the current frame as a PNG.
   bool SaveScreenshot(const std::string& path, std::string* error) const { return frame_.SavePng(path, error); }
   SDL_Window* Window() const { return window_; }
 
  private:
   Display() = default;
+  // Copies a rectangle of the frame into the window's surface.
+  void CopyToSurface(SDL_Surface* surface, const IntRect& r) const;
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window's, owned by SDL
   int windowWidth_ = 0, windowHeight_ = 0;
+  bool presentAll_ = true;
+  std::uint64_t presents_ = 0;
   Bitmap frame_;
 };
 

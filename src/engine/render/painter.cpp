@@ -18,6 +18,16 @@ void Painter::Begin(Bitmap* frame) {
   clipStack_.clear();
   groups_.clear();
   layersInUse_ = 0;
+  redraw_ = RedrawState{};
+}
+
+bool Painter::Record(float x0, float y0, float x1, float y1) {
+  if (redraw_.recorder) {
+    const int ix0 = static_cast<int>(std::floor(x0)), iy0 = static_cast<int>(std::floor(y0));
+    const IntRect b{ix0, iy0, static_cast<int>(std::ceil(x1)) - ix0, static_cast<int>(std::ceil(y1)) - iy0};
+    *redraw_.recorder = redraw_.recorder->Union(b.Intersect(clip_));
+  }
+  return redraw_.pass != Pass::Measure;
 }
 
 IntRect Painter::PhysicalBounds(const Rect& r) const {
@@ -52,9 +62,8 @@ void Painter::FillRect(const Rect& r, const Color& color) {
   const Tint tint = Tint::From(color);
   if (transform_.IsAxisAligned()) {
     const Vec2 p0 = transform_.Apply({r.x, r.y}), p1 = transform_.Apply({r.x + r.width, r.y + r.height});
-    raster::FillRect(*target_, clip_,
-                     {std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)},
-                     tint);
+    const Rect phys{std::min(p0.x, p1.x), std::min(p0.y, p1.y), std::fabs(p1.x - p0.x), std::fabs(p1.y - p0.y)};
+    if (Record(phys.x, phys.y, phys.x + phys.width, phys.y + phys.height)) raster::FillRect(*target_, clip_, phys, tint);
     return;
   }
   const Vec2 pts[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
@@ -62,6 +71,7 @@ void Painter::FillRect(const Rect& r, const Color& color) {
 }
 
 void Painter::BlitPhysical(const Bitmap& texture, const Rect& texels, const Rect& physical, const Color& color) {
+  if (!Record(physical.x, physical.y, physical.x + physical.width, physical.y + physical.height)) return;
   raster::Blit(*target_, clip_, texture, texels, physical, transform_.a < 0, transform_.d > 0, Tint::From(color));
 }
 
@@ -96,6 +106,14 @@ void Painter::DrawPolygon(const Bitmap* texture, const Vec2* local, int count, c
   for (int i = 0; i < count; ++i) phys[i] = transform_.Apply(local[i]);
   Affine2 inv;
   if (!transform_.Invert(&inv)) return;  // collapsed: nothing to see
+  float x0 = phys[0].x, x1 = phys[0].x, y0 = phys[0].y, y1 = phys[0].y;
+  for (int i = 1; i < count; ++i) {
+    x0 = std::min(x0, phys[i].x);
+    x1 = std::max(x1, phys[i].x);
+    y0 = std::min(y0, phys[i].y);
+    y1 = std::max(y1, phys[i].y);
+  }
+  if (!Record(x0, y0, x1, y1)) return;
   raster::FillConvex(*target_, clip_, phys, count, texture, localToTexel * inv, texelBounds, Tint::From(color));
 }
 
@@ -181,7 +199,8 @@ Bitmap* Painter::AcquireLayer(const IntRect& region) {
 
 void Painter::BeginMaskedGroup(const IntRect& region) {
   const IntRect r = region.Intersect(clip_);
-  Group g{r, target_, AcquireLayer(r), nullptr, clip_};
+  // Measuring, the group only narrows the clip: no layer is drawn into.
+  Group g{r, target_, Rasterizes() ? AcquireLayer(r) : target_, nullptr, clip_};
   groups_.push_back(g);
   target_ = g.content;
   clip_ = r;
@@ -190,8 +209,10 @@ void Painter::BeginMaskedGroup(const IntRect& region) {
 void Painter::BeginMaskShape() {
   if (groups_.empty()) return;
   Group& g = groups_.back();
-  g.mask = AcquireLayer(g.region);
-  target_ = g.mask;
+  if (Rasterizes()) {
+    g.mask = AcquireLayer(g.region);
+    target_ = g.mask;
+  }
   clip_ = g.region;
 }
 
@@ -201,6 +222,7 @@ void Painter::EndMaskedGroup(float alpha) {
   groups_.pop_back();
   target_ = g.previous;
   clip_ = g.previousClip;
+  if (!Rasterizes()) return;
   raster::CompositeMasked(*target_, g.region, *g.content, g.mask, alpha);
   layersInUse_ -= g.mask ? 2 : 1;
 }

@@ -12,6 +12,12 @@
 // clips to its bounding box. Layers (`BeginMaskedGroup`) redirect drawing into
 // a transparent bitmap the size of the frame, composited back through the
 // alpha of a mask shape; they are pooled, so steady frames allocate nothing.
+//
+// Redraw passes. The frame loop draws only what changed (node.h "Redraw"):
+// a measure pass runs the nodes' drawing with nothing rasterised, every
+// primitive only adding its physical bounds (clipped) to the recorder set
+// by the node tree; a draw pass then draws the damaged rectangles alone.
+// `Begin` starts the plain pass: everything is drawn, nothing recorded.
 #pragma once
 #include <memory>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "engine/core/math.h"
 #include "engine/render/affine.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/damage_region.h"
 #include "engine/render/raster.h"
 #include "engine/render/sprite.h"
 
@@ -26,6 +33,21 @@ namespace engine {
 
 class Painter {
  public:
+  enum class Pass : std::uint8_t {
+    Plain,           // draw everything (tests, screenshots of a tree)
+    Draw,            // draw the nodes that reach into the clip (a damaged part)
+    Measure,         // draw nothing; record where each changed node draws
+    DrawAndMeasure,  // draw everything and record everything (a whole new frame)
+  };
+  // The node tree's bookkeeping during a pass (node.cpp keeps it up).
+  struct RedrawState {
+    Pass pass = Pass::Plain;
+    IntRect* recorder = nullptr;     // where primitives add their bounds
+    DamageRegion* damage = nullptr;  // where changed nodes add old and new bounds
+    int remeasure = 0;               // inside a subtree that is measured anew
+    int foreign = 0;                 // inside a tree drawn by a view (no bookkeeping)
+  };
+
   explicit Painter(Bitmap* frame);
 
   // Starts a frame on `frame` (which may have changed size): resets the
@@ -72,7 +94,20 @@ class Painter {
   void BeginMaskShape();
   void EndMaskedGroup(float alpha);
 
+  // The current pass (Plain after `Begin`) and the node tree's state in it.
+  RedrawState& Redraw() { return redraw_; }
+  const RedrawState& Redraw() const { return redraw_; }
+  void SetPass(Pass pass, DamageRegion* damage = nullptr) {
+    redraw_ = RedrawState{};
+    redraw_.pass = pass;
+    redraw_.damage = damage;
+  }
+  bool Rasterizes() const { return redraw_.pass != Pass::Measure; }
+
  private:
+  // Adds the pixels a primitive may touch to the recorder; false when the
+  // pass rasterises nothing.
+  bool Record(float x0, float y0, float x1, float y1);
   Bitmap* AcquireLayer(const IntRect& region);
   void BlitPhysical(const Bitmap& texture, const Rect& texels, const Rect& physical, const Color& color);
 
@@ -92,6 +127,7 @@ class Painter {
   std::vector<Group> groups_;
   std::vector<std::unique_ptr<Bitmap>> layerPool_;
   std::size_t layersInUse_ = 0;
+  RedrawState redraw_;
 };
 
 }  // namespace engine

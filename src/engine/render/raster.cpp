@@ -216,7 +216,10 @@ void Blit(Bitmap& dst, const IntRect& clip, const Bitmap& src, const Rect& s, co
   const bool nearest = std::fabs(sx - 1.0f) < 1e-3f && std::fabs(sy - 1.0f) < 1e-3f;
   if (nearest) {
     const int step = flipX ? -1 : 1;
-    const int tx0 = static_cast<int>(std::floor(u0 + du * (static_cast<float>(ix0) + 0.5f)));
+    // The texel of the picture's first column, counted on from there: a
+    // pixel gets the same texel whatever part of the picture the clip shows.
+    const int left = static_cast<int>(std::floor(d.x));
+    const int tx0 = static_cast<int>(std::floor(u0 + du * (static_cast<float>(left) + 0.5f))) + step * (ix0 - left);
     const int txEnd = tx0 + step * (n - 1);
     const bool inside = std::min(tx0, txEnd) >= bx0 && std::max(tx0, txEnd) < bx1;
     for (int y = iy0; y < iy1; ++y) {
@@ -340,9 +343,12 @@ void FillConvex(Bitmap& dst, const IntRect& clip, const Vec2* p, int count, cons
       continue;
     }
     std::vector<std::uint32_t>& scratch = ScratchRow(static_cast<std::size_t>(n));
-    Vec2 uv = toTexel.Apply({static_cast<float>(ix0) + 0.5f, yc});
-    for (int i = 0; i < n; ++i, uv.x += toTexel.a, uv.y += toTexel.b) {
-      const float u = uv.x - 0.5f, v = uv.y - 0.5f;
+    // Each pixel's texel position from its own centre (not summed along the
+    // row), so that a clipped redraw samples exactly as the whole one.
+    const float rowU = toTexel.c * yc + toTexel.tx, rowV = toTexel.d * yc + toTexel.ty;
+    for (int i = 0; i < n; ++i) {
+      const float xc = static_cast<float>(ix0 + i) + 0.5f;
+      const float u = toTexel.a * xc + rowU - 0.5f, v = toTexel.b * xc + rowV - 0.5f;
       const float fu = std::floor(u), fv = std::floor(v);
       const int x = static_cast<int>(fu), yy = static_cast<int>(fv);
       const auto wx = static_cast<std::uint32_t>((u - fu) * 256.0f);

@@ -11,7 +11,10 @@
 // rectangle's (x, y) is its top-left corner. Axis-aligned rectangles get
 // fractional coverage on their edges (smooth movement at sub-pixel
 // positions); polygons (rotated quads, radial fills) cover the pixels whose
-// centres lie inside. Nothing outside `clip` or the bitmap is touched.
+// centres lie inside. Nothing outside `clip` or the bitmap is touched, and
+// what a pixel gets never depends on the clip: drawing a part of the frame
+// again gives exactly the pixels of drawing all of it (the frame loop
+// redraws only what changed).
 #pragma once
 #include <cstdint>
 
@@ -30,6 +33,17 @@ struct IntRect {
     const int y1 = (y + h) < (o.y + o.h) ? (y + h) : (o.y + o.h);
     return {x0, y0, x1 > x0 ? x1 - x0 : 0, y1 > y0 ? y1 - y0 : 0};
   }
+  constexpr bool Intersects(const IntRect& o) const { return !Intersect(o).Empty(); }
+  // The smallest rectangle holding both (an empty one adds nothing).
+  constexpr IntRect Union(const IntRect& o) const {
+    if (o.Empty()) return *this;
+    if (Empty()) return o;
+    const int x0 = x < o.x ? x : o.x, y0 = y < o.y ? y : o.y;
+    const int x1 = (x + w) > (o.x + o.w) ? (x + w) : (o.x + o.w);
+    const int y1 = (y + h) > (o.y + o.h) ? (y + h) : (o.y + o.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+  }
+  constexpr long long Area() const { return Empty() ? 0 : static_cast<long long>(w) * h; }
   constexpr bool operator==(const IntRect&) const = default;
 };
 

@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
 #include "engine/render/display.h"
 
@@ -24,6 +27,9 @@ struct State {
   std::vector<int> keysPressed;
   bool pressedThisFrame = false;
   bool quit = false;
+  bool repaint = false;
+  // What ended a wait for events, taken in before the rest of SDL's queue.
+  std::vector<SDL_Event> waited;
   // SDL finger ids are 64-bit; the app sees small numbers, reused once free.
   std::vector<std::pair<SDL_FingerID, int>> fingers;
 };
@@ -36,6 +42,7 @@ State& S() {
     st.keys.reserve(16);
     st.keysPressed.reserve(16);
     st.pointers.reserve(12);
+    st.waited.reserve(4);
     return st;
   }();
   return s;
@@ -74,25 +81,33 @@ void ReleaseFinger(SDL_FingerID f) {
   fs.erase(std::remove_if(fs.begin(), fs.end(), [f](const auto& e) { return e.first == f; }), fs.end());
 }
 
-void PollSdl(const Display& display, std::vector<InputEvent>& out) {
+// One SDL event as an input event; false for events that are none.
+bool Translate(const Display& display, const SDL_Event& ev, InputEvent& e) {
   // Window coordinates to frame pixels (they differ on high-density screens).
   const float sx = display.WindowWidth() > 0 ? static_cast<float>(display.Width()) / static_cast<float>(display.WindowWidth()) : 1;
   const float sy = display.WindowHeight() > 0 ? static_cast<float>(display.Height()) / static_cast<float>(display.WindowHeight()) : 1;
-  SDL_Event ev;
-  while (SDL_PollEvent(&ev)) {
-    InputEvent e;
+  {
     switch (ev.type) {
+      case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED: S().repaint = true; break;
+          default: break;
+        }
+        return false;
       case SDL_QUIT:
         e.type = InputEvent::Type::Quit;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) continue;
+        if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return false;
         e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
         e.position = {static_cast<float>(ev.button.x) * sx, static_cast<float>(ev.button.y) * sy};
         break;
       case SDL_MOUSEMOTION:
-        if (ev.motion.which == SDL_TOUCH_MOUSEID) continue;
+        if (ev.motion.which == SDL_TOUCH_MOUSEID) return false;
         e.type = InputEvent::Type::PointerMove;
         e.position = {static_cast<float>(ev.motion.x) * sx, static_cast<float>(ev.motion.y) * sy};
         break;
@@ -109,7 +124,7 @@ void PollSdl(const Display& display, std::vector<InputEvent>& out) {
       case SDL_FINGERMOTION: {
         const bool down = ev.type == SDL_FINGERDOWN;
         const int n = FingerNumber(ev.tfinger.fingerId, down);
-        if (n < 0) continue;
+        if (n < 0) return false;
         e.type = down ? InputEvent::Type::PointerDown
                       : ev.type == SDL_FINGERUP ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove;
         e.pointerId = n;
@@ -128,10 +143,21 @@ void PollSdl(const Display& display, std::vector<InputEvent>& out) {
         e.text = ev.text.text;
         break;
       default:
-        continue;
+        return false;
     }
-    out.push_back(std::move(e));
   }
+  return true;
+}
+
+void PollSdl(const Display& display, std::vector<InputEvent>& out) {
+  auto take = [&](const SDL_Event& ev) {
+    InputEvent e;
+    if (Translate(display, ev, e)) out.push_back(std::move(e));
+  };
+  for (const SDL_Event& ev : S().waited) take(ev);
+  S().waited.clear();
+  SDL_Event ev;
+  while (SDL_PollEvent(&ev)) take(ev);
 }
 
 }  // namespace
@@ -141,6 +167,7 @@ void Input::Inject(InputEvent e) { S().queued.push_back(std::move(e)); }
 void Input::BeginFrame(const Display* display) {
   State& s = S();
   s.events.clear();
+  s.repaint = false;
   if (display && !display->IsHeadless()) PollSdl(*display, s.events);
   for (auto& e : s.queued) s.events.push_back(std::move(e));
   s.queued.clear();
@@ -207,6 +234,22 @@ Vec2 Input::PointerPosition(int id) {
 
 bool Input::QuitRequested() { return S().quit; }
 
+bool Input::WindowNeedsRepaint() { return S().repaint; }
+
+bool Input::WaitForEvent(const Display* display, double seconds) {
+  if (seconds <= 0) return false;
+  if (!display || display->IsHeadless()) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return false;
+  }
+  // Rounded up: waking a little late costs nothing, waking early a frame.
+  const int ms = static_cast<int>(std::min(std::ceil(seconds * 1000.0), 1e9));
+  SDL_Event ev;
+  if (SDL_WaitEventTimeout(&ev, ms) != 1) return false;
+  S().waited.push_back(ev);
+  return true;
+}
+
 void Input::Reset() {
   State& s = S();
   s.queued.clear();
@@ -217,6 +260,8 @@ void Input::Reset() {
   s.fingers.clear();
   s.pressedThisFrame = false;
   s.quit = false;
+  s.repaint = false;
+  s.waited.clear();
 }
 
 }  // namespace engine

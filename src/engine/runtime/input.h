@@ -70,6 +70,13 @@ class Input {
   static Vec2 PointerPosition(int pointerId);
   // The window was closed (or SDL was asked to quit) this frame or before.
   static bool QuitRequested();
+  // The window was uncovered, shown again or resized this frame: its
+  // picture must be sent whole.
+  static bool WindowNeedsRepaint();
+
+  // Sleeps until an event arrives (true: it is taken in at the next frame)
+  // or `seconds` pass (false). Headless nothing can arrive: it just sleeps.
+  static bool WaitForEvent(const Display* display, double seconds);
 
   // Forgets all state and queued events (tests, restarts).
   static void Reset();

@@ -17,7 +17,7 @@ namespace {
 // its own; the app's screens pass `ui::Key`s instead.
 class WidgetSample {
  public:
-  explicit WidgetSample(Scene& scene) {
+  WidgetSample(Scene& scene, bool pulse) {
     Canvas& canvas = CreateSceneCanvas(scene, "WidgetSample");
     ui::Background(canvas);
     Image& panel = ui::Panel(canvas, "Panel").At(ui::Anchor::Center).Size(960, 1760).Alpha(0);
@@ -43,12 +43,14 @@ class WidgetSample {
     auto list = ui::List(col, "List");
     const char* kinds[] = {"Quiz", "Reihenfolge", "Schätzen", "Ortsuche", "Bilderrätsel"};
     const Color colors[] = {Color::Hex(0xD55E00), Color::Hex(0x0072B2), Color::Hex(0x009E73), Color::Hex(0xE0B800)};
+    Node* firstDot = nullptr;
     for (int i = 0; i < 12; ++i) {
       auto row = ui::Box(*list->Content(), "Row" + std::to_string(i + 1), Theme::Default().panel)
                       .Rounded(24)
                       .Height(104);
       auto dot = ui::Box(row, "Dot", colors[i % 4]).Sprite(Shapes::Disc(56)).At(ui::Anchor::Left, {28, 0}).Size(56, 56);
       dot->SetType(ImageType::Sliced);
+      if (!firstDot) firstDot = &dot.Get();
       ui::Label(dot, "Number", std::to_string(i + 1)).Fill().Bold().FontSize(34).Align(TextAlign::MiddleCenter)
           .Tint(Theme::Default().accentText);
       ui::Label(row, "Label", std::string("Minispiel ") + std::to_string(i + 1) + ": " + kinds[i % 5])
@@ -62,6 +64,8 @@ class WidgetSample {
     ui::Ref<Node>(*burst_).IgnoreLayout().At(ui::Anchor::Top, {0, -405}).Size(10, 10);
 
     DoFade(panel, 1, 0.6).SetEase(Ease::Linear);
+    // The busy variant: one small thing that never stops moving.
+    if (pulse) DoScale(*firstDot, 1.25f, 0.8).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
   }
 
  private:
@@ -81,7 +85,8 @@ class WidgetSample {
 }  // namespace
 
 void RegisterWidgetSample() {
-  SceneManager::Register("WidgetSample", [](Scene& scene) { scene.Make<WidgetSample>(scene); });
+  SceneManager::Register("WidgetSample", [](Scene& scene) { scene.Make<WidgetSample>(scene, false); });
+  SceneManager::Register("WidgetSamplePulse", [](Scene& scene) { scene.Make<WidgetSample>(scene, true); });
 }
 
 }  // namespace engine

@@ -172,6 +172,14 @@ void SceneManager::Update() {
   }
 }
 
+bool SceneManager::HasPendingWork() {
+  const State& s = S();
+  if (s.restart || !s.unloads.empty()) return true;
+  return std::any_of(s.loads.begin(), s.loads.end(), [](const auto& l) {
+    return !l->cancelled && (l->progress < 0.9f || l->allowActivation);
+  });
+}
+
 void SceneManager::Shutdown() {
   State& s = S();
   for (auto& l : s.loads) l->cancelled = true;

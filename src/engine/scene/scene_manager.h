@@ -127,6 +127,10 @@ class SceneManager {
 
   // Advances loads and unloads; the frame loop calls it before the tasks.
   static void Update();
+  // The next Update has something to do (a load that is not held back
+  // before its activation, an unload, a restart): the frame loop does not
+  // sleep meanwhile.
+  static bool HasPendingWork();
   // Unloads everything at once (end of the run, tests).
   static void Shutdown();
 };

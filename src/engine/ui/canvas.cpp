@@ -48,6 +48,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::SetSortingOrder(int order) {
+  if (order != sortingOrder_) MarkDirty();  // drawn over others, or under
   sortingOrder_ = order;
   auto& all = Registry();
   std::sort(all.begin(), all.end(), [](const Canvas* a, const Canvas* b) {  // sequences are unique: a total order
@@ -68,16 +69,44 @@ bool Canvas::RootGeometry(Vec2* position, Vec2* size) const {
   return true;
 }
 
-void Canvas::RenderCanvas(Painter& painter) {
-  if (!ActiveSelf() || !camera_ || Alpha() <= 0) return;
-  RenderState s;
+void Canvas::Placement(RenderState* s) const {
   Affine2 toParent;
-  ComputeGeometry(Rect{}, &toParent, &s.rect);
-  s.world = toParent;
-  s.alpha = Alpha();
-  s.worldToPhysical = camera_->WorldToPhysicalTransform();
+  ComputeGeometry(Rect{}, &toParent, &s->rect);
+  s->world = toParent;
+  s->alpha = Alpha();
+  s->worldToPhysical = camera_ ? camera_->WorldToPhysicalTransform() : Affine2::Identity();
+}
+
+void Canvas::MarkMovedCanvases() {
+  for (Canvas* c : Registry()) {
+    RenderState s;
+    c->Placement(&s);
+    const Affine2 transform = s.worldToPhysical * s.world;
+    if (transform == c->lastTransform_ && s.rect == c->lastRect_) continue;
+    c->lastTransform_ = transform;
+    c->lastRect_ = s.rect;
+    c->MarkDirty();
+  }
+}
+
+void Canvas::RenderCanvas(Painter& painter) {
+  const Painter::RedrawState& rs = painter.Redraw();
+  const bool bookkeeping = rs.foreign == 0 && rs.pass != Painter::Pass::Plain;
+  const bool measuring = bookkeeping && rs.pass != Painter::Pass::Draw;
+  const bool visible = ActiveSelf() && camera_ && Alpha() > 0;
+  if (!visible) {
+    if (measuring && NeedsMeasure(painter)) MeasureVisit(painter, RenderState{}, false);
+    return;
+  }
+  RenderState s;
+  Placement(&s);
+  if (measuring && !NeedsMeasure(painter)) return;
+  if (!measuring && bookkeeping && !SubtreeBounds().Intersects(painter.Clip())) return;
   painter.SetTransform(s.worldToPhysical * s.world);
-  Render(painter, s);
+  if (measuring)
+    MeasureVisit(painter, s, true);
+  else
+    Render(painter, s);
 }
 
 Node* Canvas::Raycast(Vec2 screen) const {

@@ -6,6 +6,9 @@
 // say; its children anchor to it as to any parent. Canvases are drawn in
 // ascending `SortingOrder` (ties: in creation order), so a higher order lies
 // on top, and the hit test looks at them the other way round.
+//
+// When the camera moves or the screen turns, the whole canvas counts as
+// changed (node.h "Redraw"): `MarkMovedCanvases` notices, once a frame.
 #pragma once
 #include <vector>
 
@@ -32,8 +35,12 @@ class Canvas : public Node {
 
   // Every live canvas, in drawing order.
   static const std::vector<Canvas*>& All();
+  // Marks every canvas whose camera moved (or whose screen changed size or
+  // turned) since the last call; the frame loop calls it before drawing.
+  static void MarkMovedCanvases();
 
-  // Draws the canvas (when active) through its camera.
+  // Draws the canvas (when active) through its camera, in the painter's
+  // pass (painter.h).
   void RenderCanvas(Painter& painter);
   // The topmost node hit at a screen point, or nullptr.
   Node* Raycast(Vec2 screen) const;
@@ -43,10 +50,16 @@ class Canvas : public Node {
   const Camera* RootCamera() const override { return camera_; }
 
  private:
+  // Where the canvas lies on the screen now (transform and rectangle).
+  void Placement(RenderState* s) const;
+
   const Camera* camera_;
   const void* owner_ = nullptr;
   int sortingOrder_;
   std::uint64_t sequence_;
+  // Where the canvas was last measured through its camera.
+  Affine2 lastTransform_;
+  Rect lastRect_;
 };
 
 // The topmost node of `root`'s subtree hit at `world`: the last-drawn active

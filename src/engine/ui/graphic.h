@@ -14,11 +14,11 @@ class Graphic : public Node {
   explicit Graphic(std::string name) : Node(std::move(name)) { raycastTarget_ = true; }
 
   Color GetColor() const { return color_; }
-  void SetColor(const Color& c) { color_ = c; }
+  void SetColor(const Color& c) { Change(color_, c); }
   // Replaces only the alpha of the colour.
-  void SetColorAlpha(float a) { color_.a = Clamp01(a); }
+  void SetColorAlpha(float a) { Change(color_.a, Clamp01(a)); }
   Color StateTint() const { return stateTint_; }
-  void SetStateTint(const Color& c) { stateTint_ = c; }
+  void SetStateTint(const Color& c) { Change(stateTint_, c); }
 
   // The colour to draw with: own colour x state tint x panel alpha.
   Color DrawColor(const RenderState& s) const {

@@ -33,32 +33,39 @@ class Image : public Graphic {
   explicit Image(std::string name = "Image") : Graphic(std::move(name)) {}
 
   const Sprite& GetSprite() const { return sprite_; }
-  void SetSprite(Sprite sprite) { sprite_ = std::move(sprite); }
-  void ClearSprite() { sprite_ = Sprite{}; }
+  void SetSprite(Sprite sprite) {
+    if (sprite == sprite_) return;
+    sprite_ = std::move(sprite);
+    MarkDirty();
+  }
+  void ClearSprite() { SetSprite(Sprite{}); }
   ImageType Type() const { return type_; }
-  void SetType(ImageType t) { type_ = t; }
+  void SetType(ImageType t) { Change(type_, t); }
   // Sliced: scales the corners (for example 0.5 for a sprite drawn at
   // double density).
   float BorderScale() const { return borderScale_; }
-  void SetBorderScale(float s) { borderScale_ = s; }
+  void SetBorderScale(float s) { Change(borderScale_, s); }
   // Simple and Filled: fit the sprite's aspect inside the rectangle.
   bool PreserveAspect() const { return preserveAspect_; }
-  void SetPreserveAspect(bool p) { preserveAspect_ = p; }
+  void SetPreserveAspect(bool p) { Change(preserveAspect_, p); }
 
   FillMethod GetFillMethod() const { return fillMethod_; }
-  void SetFillMethod(FillMethod m) { fillMethod_ = m; }
+  void SetFillMethod(FillMethod m) { Change(fillMethod_, m); }
   FillOrigin GetFillOrigin() const { return fillOrigin_; }
-  void SetFillOrigin(FillOrigin o) { fillOrigin_ = o; }
+  void SetFillOrigin(FillOrigin o) { Change(fillOrigin_, o); }
   float FillAmount() const { return fillAmount_; }
-  void SetFillAmount(float f) { fillAmount_ = Clamp01(f); }
+  void SetFillAmount(float f) { Change(fillAmount_, Clamp01(f)); }
   bool FillClockwise() const { return fillClockwise_; }
-  void SetFillClockwise(bool c) { fillClockwise_ = c; }
+  void SetFillClockwise(bool c) { Change(fillClockwise_, c); }
 
   // Sizes the rectangle to the sprite's own size.
   void SetNativeSize();
 
   const DropShadow& Shadow() const { return shadow_; }
-  void SetShadow(const DropShadow& shadow) { shadow_ = shadow; }
+  void SetShadow(const DropShadow& shadow) {
+    shadow_ = shadow;
+    MarkDirty();
+  }
 
   void Draw(Painter& painter, const RenderState& state) override;
 

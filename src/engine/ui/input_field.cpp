@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/frame_updates.h"
 #include "engine/core/time.h"
 #include "engine/render/utf8.h"
 #include "engine/ui/event_system.h"
@@ -196,9 +197,8 @@ void InputField::OnKeyDown(const KeyEvent& key) {
   }
 }
 
-void InputField::Draw(Painter& painter, const RenderState& state) {
-  Selectable::Draw(painter, state);
-  // Children (text, caret) are drawn after this: place them now.
+void InputField::SyncState() {
+  Selectable::SyncState();
   if (!textComponent_) return;
   Node* area = textComponent_->Parent();
   if (focused_ && area && area != this) {
@@ -218,10 +218,11 @@ void InputField::Draw(Painter& painter, const RenderState& state) {
     textComponent_->SetAnchoredPosition(p);
   }
   if (caret_) {
-    const bool blinkOn = caretBlinkPeriod <= 0 ||
-                         std::fmod(Time::Unscaled() - lastEdit_, static_cast<double>(caretBlinkPeriod)) <
-                             caretBlinkPeriod * 0.5;
+    const double period = caretBlinkPeriod, half = period * 0.5;
+    const double phase = period > 0 ? std::fmod(Time::Unscaled() - lastEdit_, period) : 0;
+    const bool blinkOn = period <= 0 || phase < half;
     caret_->SetActive(focused_ && blinkOn && IsInteractable());
+    if (focused_ && period > 0) FrameUpdates::RequestFrameAt(Time::Unscaled() + (blinkOn ? half - phase : period - phase));
     if (focused_ && area && caret_->Parent() == area) {
       // The caret's centre at the caret line, in the parent both share.
       const Rect c = textComponent_->CaretRect(caret_pos_);

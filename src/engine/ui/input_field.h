@@ -69,7 +69,11 @@ class InputField : public Selectable {
   void OnDeselect() override;
   void OnKeyDown(const KeyEvent& key) override;
   void OnTextInput(std::string_view text) override;
-  void Draw(Painter& painter, const RenderState& state) override;
+
+ protected:
+  // Moves the text to keep the caret in view, places the caret and blinks it
+  // (asking for a frame at each blink only).
+  void SyncState() override;
 
  private:
   void Changed(bool notify);

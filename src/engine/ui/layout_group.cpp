@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+
+#include "engine/core/frame_updates.h"
 
 namespace engine {
 namespace {
@@ -213,7 +216,29 @@ LayoutSizes LayoutGroup::MeasureLayout(int axis) const {
   return {t.min, t.preferred, t.flexible};
 }
 
+LayoutGroup::Settings LayoutGroup::Current() const {
+  Settings s{};  // zeroed, padding bytes too: compared as memory
+  s.padding = padding;
+  s.spacing = spacing;
+  s.childAlignment = childAlignment;
+  const bool flags[9] = {childControlWidth,  childControlHeight, childForceExpandWidth, childForceExpandHeight,
+                         childScaleWidth,    childScaleHeight,   reverseArrangement,    fitWidth,
+                         fitHeight};
+  std::memcpy(s.flags, flags, sizeof flags);
+  return s;
+}
+
 void LayoutGroup::RunAll() {
+  static bool settling = true;
+  bool changed = false;
+  for (LayoutGroup* g : Groups()) {
+    const Settings now = g->Current();
+    if (std::memcmp(&now, &g->last_, sizeof now) == 0) continue;
+    g->last_ = now;
+    changed = true;
+  }
+  if (!settling && !changed && !Node::RedrawPending()) return;
+  const std::uint64_t marksBefore = Node::MarkCount();
   struct Entry {
     int depth;
     std::size_t index;  // keeps creation order among equals (std::sort, unlike stable_sort, allocates nothing)
@@ -232,6 +257,8 @@ void LayoutGroup::RunAll() {
   std::sort(order.begin(), order.end(),
             [](const Entry& a, const Entry& b) { return a.depth != b.depth ? a.depth < b.depth : a.index < b.index; });
   for (const Entry& e : order) e.group->Apply();
+  settling = Node::MarkCount() != marksBefore;
+  if (settling) FrameUpdates::RequestFrame();
 }
 
 }  // namespace engine

@@ -23,7 +23,11 @@
 //
 // The children are anchored to the group's top-left corner. The layout pass
 // (`RunAll`, once a frame after the updates) handles outer groups before the
-// groups inside them; `Apply` lays one group out at once.
+// groups inside them; `Apply` lays one group out at once. The pass is
+// skipped in frames in which nothing was marked (node.h "Redraw") and no
+// group's settings changed: every group would leave its children where they
+// are. A pass that moved something runs again in the next frame, so nested
+// groups settle as they did when the pass ran every frame.
 #pragma once
 #include "engine/ui/node.h"
 #include "engine/ui/text.h"
@@ -69,6 +73,16 @@ class LayoutGroup : public Node {
   void ChildSizes(const Node& child, int axis, const Rect& self, float* min, float* preferred, float* flexible) const;
   float ChildScale(const Node& child, int axis) const;
   float StartOffset(int axis, float requiredWithoutPadding, float available) const;
+
+  struct Settings {
+    Padding padding;
+    float spacing;
+    TextAlign childAlignment;
+    bool flags[9];
+  };
+  Settings Current() const;
+  // The settings at the last pass: public fields change without a setter.
+  Settings last_{};
 
   int axis_;
 };

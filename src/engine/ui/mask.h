@@ -16,7 +16,7 @@ class Mask : public Image {
   explicit Mask(std::string name = "Mask") : Image(std::move(name)) { SetClipChildren(true); }
 
   bool ShowMaskGraphic() const { return showMaskGraphic_; }
-  void SetShowMaskGraphic(bool show) { showMaskGraphic_ = show; }
+  void SetShowMaskGraphic(bool show) { Change(showMaskGraphic_, show); }
 
   void Render(Painter& painter, const RenderState& state) override;
 

@@ -16,6 +16,12 @@ std::vector<Node*>& PendingDestroy() {
   return *list;
 }
 
+// Where nodes that were drawn have been removed from: drawn again next frame.
+DamageRegion& Removed() {
+  static auto* region = new DamageRegion();
+  return *region;
+}
+
 }  // namespace
 
 Signal<PointerEvent&>& PointerSignals::For(PointerEventKind kind) {
@@ -40,6 +46,10 @@ Signal<const Node*>& Node::Destroyed() {
 Node::Node(std::string name) : name_(std::move(name)) { UpdateLinear(); }
 
 Node::~Node() {
+  if (!subtree_.Empty()) {
+    Removed().Add(subtree_);
+    redrawPending_ = true;
+  }
   Destroyed().Emit(this);
   while (!components_.empty()) components_.pop_back();  // newest first
   if (destroyPending_) {
@@ -67,11 +77,15 @@ Node& Node::AddChild(std::unique_ptr<Node> child, int index) {
     children_.push_back(std::move(child));
   else
     children_.insert(children_.begin() + index, std::move(child));
+  ref.MarkDirty();
   return ref;
 }
 
 std::unique_ptr<Node> Node::Detach() {
   if (!parent_) return nullptr;
+  if (!subtree_.Empty()) Removed().Add(subtree_);
+  drawn_ = subtree_ = {};
+  MarkDirty();
   auto& siblings = parent_->children_;
   auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
   std::unique_ptr<Node> self = std::move(*it);
@@ -112,6 +126,7 @@ void Node::SetSiblingIndex(int index) {
   std::unique_ptr<Node> self = std::move(s[static_cast<std::size_t>(from)]);
   s.erase(s.begin() + from);
   s.insert(s.begin() + to, std::move(self));
+  MarkDirty();  // what overlaps it is drawn in the new order
 }
 
 Node* Node::Find(std::string_view path) const {
@@ -141,11 +156,12 @@ void Node::Destroy() {
   if (destroyPending_) return;
   if (!parent_) {
     Log::Warning("Destroy() on the root node \"" + name_ + "\": deactivated; its owner deletes it");
-    active_ = false;
+    SetActive(false);
     return;
   }
   destroyPending_ = true;
   PendingDestroy().push_back(this);
+  MarkDirty();
 }
 
 void Node::FlushDestroyed() {
@@ -172,6 +188,7 @@ void Node::FlushDestroyed() {
 void Node::SetActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  MarkDirty();
   ActivityChanged().Emit(this);
 }
 
@@ -205,46 +222,54 @@ Vec2 Node::OffsetMax() const { return anchoredPosition_ + sizeDelta_.Scale(Vec2{
 
 void Node::SetOffsetMin(Vec2 v) {
   const Vec2 offset = v - OffsetMin();
-  sizeDelta_ -= offset;
-  anchoredPosition_ += offset.Scale(Vec2{1, 1} - pivot_);
+  Change(sizeDelta_, sizeDelta_ - offset);
+  Change(anchoredPosition_, anchoredPosition_ + offset.Scale(Vec2{1, 1} - pivot_));
 }
 
 void Node::SetOffsetMax(Vec2 v) {
   const Vec2 offset = v - OffsetMax();
-  sizeDelta_ += offset;
-  anchoredPosition_ += offset.Scale(pivot_);
+  Change(sizeDelta_, sizeDelta_ + offset);
+  Change(anchoredPosition_, anchoredPosition_ + offset.Scale(pivot_));
 }
 
 void Node::SetSize(Vec2 size) {
   const Rect p = ParentRect();
-  sizeDelta_ = {size.x - p.width * (anchorMax_.x - anchorMin_.x), size.y - p.height * (anchorMax_.y - anchorMin_.y)};
+  Change(sizeDelta_,
+         Vec2{size.x - p.width * (anchorMax_.x - anchorMin_.x), size.y - p.height * (anchorMax_.y - anchorMin_.y)});
 }
 
 void Node::FillParent(float left, float bottom, float right, float top) {
-  anchorMin_ = {0, 0};
-  anchorMax_ = {1, 1};
+  Change(anchorMin_, Vec2{0, 0});
+  Change(anchorMax_, Vec2{1, 1});
   SetOffsetMin({left, bottom});
   SetOffsetMax({-right, -top});
 }
 
 void Node::Place(Vec2 anchor, Vec2 pivot, Vec2 anchoredPosition, Vec2 size) {
-  anchorMin_ = anchorMax_ = anchor;
-  pivot_ = pivot;
-  anchoredPosition_ = anchoredPosition;
-  sizeDelta_ = size;
+  Change(anchorMin_, anchor);
+  Change(anchorMax_, anchor);
+  Change(pivot_, pivot);
+  Change(anchoredPosition_, anchoredPosition);
+  Change(sizeDelta_, size);
 }
 
 void Node::SetLocalScale(Vec2 s) {
+  if (s == scale_) return;
   scale_ = s;
   UpdateLinear();
+  MarkDirty();
 }
 void Node::SetRotation(float degrees) {
+  if (degrees == rotation_) return;
   rotation_ = degrees;
   UpdateLinear();
+  MarkDirty();
 }
 void Node::SetRotationY(float degrees) {
+  if (degrees == rotationY_) return;
   rotationY_ = degrees;
   UpdateLinear();
+  MarkDirty();
 }
 
 void Node::UpdateLinear() {
@@ -311,7 +336,7 @@ bool Node::InverseTransformPoint(Vec2 world, Vec2* local) const {
 void Node::SetWorldPosition(Vec2 world) {
   Vec2 target = world;
   if (parent_ && !parent_->InverseTransformPoint(world, &target)) return;
-  anchoredPosition_ += target - LocalPosition();
+  Change(anchoredPosition_, anchoredPosition_ + (target - LocalPosition()));
 }
 
 void Node::GetWorldCorners(Vec2 out[4]) const {
@@ -351,6 +376,7 @@ bool Node::ContainsScreenPoint(Vec2 screen) const {
 // ---- Layout -----------------------------------------------------------------------
 
 LayoutHints& Node::Layout() {
+  MarkDirty();
   if (!layout_) layout_ = std::make_unique<LayoutHints>();
   return *layout_;
 }
@@ -407,15 +433,72 @@ void Node::OnDrop(PointerEvent& e) {
 
 bool Node::HitTest(Vec2) const { return true; }
 
+// ---- Redraw -------------------------------------------------------------------------
+
+void Node::MarkDirty() {
+  ++markCount_;
+  redrawPending_ = true;
+  redraw_ |= REDRAW_SELF;
+  for (Node* p = parent_; p && !(p->redraw_ & REDRAW_BELOW); p = p->parent_) p->redraw_ |= REDRAW_BELOW;
+}
+
+void Node::TakeRedraw(DamageRegion* damage) {
+  if (damage) damage->Add(Removed());
+  Removed().Clear();
+  redrawPending_ = false;
+}
+
+bool Node::NeedsMeasure(const Painter& painter) const {
+  const Painter::RedrawState& rs = painter.Redraw();
+  return redraw_ != 0 || rs.remeasure > 0 || rs.pass == Painter::Pass::DrawAndMeasure;
+}
+
+void Node::MeasureVisit(Painter& painter, const RenderState& state, bool visible) {
+  Painter::RedrawState& rs = painter.Redraw();
+  const bool anew = (redraw_ & REDRAW_SELF) || rs.remeasure > 0 || rs.pass == Painter::Pass::DrawAndMeasure;
+  redraw_ = 0;
+  if (rs.damage && (anew || !visible)) rs.damage->Add(subtree_);  // where it was
+  if (!visible) {
+    drawn_ = subtree_ = {};
+    return;
+  }
+  IntRect* const outer = rs.recorder;
+  if (anew) {
+    drawn_ = {};
+    ++rs.remeasure;
+  }
+  // Unchanged itself, only its subtree is gathered again (its own drawing,
+  // run for the clips and masks it sets up, records nothing).
+  rs.recorder = anew ? &drawn_ : nullptr;
+  subtree_ = {};
+  Render(painter, state);  // the children add theirs to subtree_
+  subtree_ = subtree_.Union(drawn_);
+  rs.recorder = outer;
+  if (anew) {
+    --rs.remeasure;
+    if (rs.damage) rs.damage->Add(subtree_);  // where it is
+  }
+}
+
+void Node::ClearRedrawMarks() {
+  redraw_ = 0;
+  for (const auto& c : children_) c->ClearRedrawMarks();
+}
+
 // ---- Drawing ------------------------------------------------------------------------
 
 void Node::Render(Painter& painter, const RenderState& state) {
-  Draw(painter, state);
+  const Painter::RedrawState& rs = painter.Redraw();
+  // Redrawing a damaged part, a node whose picture lies elsewhere is skipped.
+  if (rs.pass != Painter::Pass::Draw || rs.foreign > 0 || drawn_.Intersects(painter.Clip())) Draw(painter, state);
   RenderChildren(painter, state);
 }
 
 void Node::RenderChildren(Painter& painter, const RenderState& state) {
   if (children_.empty()) return;
+  const Painter::RedrawState& rs = painter.Redraw();
+  const bool bookkeeping = rs.foreign == 0 && rs.pass != Painter::Pass::Plain;
+  const bool measuring = bookkeeping && rs.pass != Painter::Pass::Draw;
   if (clipChildren_) {
     painter.SetTransform(state.worldToPhysical * state.world);
     if (!painter.IsVisible(state.rect)) return;
@@ -423,9 +506,21 @@ void Node::RenderChildren(Painter& painter, const RenderState& state) {
   }
   for (const auto& c : children_) {
     Node& n = *c;
-    if (!n.active_ || n.destroyPending_) continue;
     const float alpha = state.alpha * n.alpha_;
-    if (alpha <= 0.0f) continue;
+    const bool visible = n.active_ && !n.destroyPending_ && alpha > 0.0f;
+    if (measuring) {
+      if (!n.NeedsMeasure(painter)) {
+        subtree_ = subtree_.Union(n.subtree_);
+        continue;
+      }
+      if (!visible) {
+        n.MeasureVisit(painter, state, false);
+        continue;
+      }
+    } else {
+      if (!visible) continue;
+      if (bookkeeping && !n.subtree_.Intersects(painter.Clip())) continue;  // nothing of it is damaged
+    }
     RenderState s;
     Affine2 toParent;
     n.ComputeGeometry(state.rect, &toParent, &s.rect);
@@ -433,7 +528,12 @@ void Node::RenderChildren(Painter& painter, const RenderState& state) {
     s.alpha = alpha;
     s.worldToPhysical = state.worldToPhysical;
     painter.SetTransform(s.worldToPhysical * s.world);
-    n.Render(painter, s);
+    if (measuring) {
+      n.MeasureVisit(painter, s, true);
+      subtree_ = subtree_.Union(n.subtree_);
+    } else {
+      n.Render(painter, s);
+    }
   }
   if (clipChildren_) painter.PopClip();
 }

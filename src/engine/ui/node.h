@@ -42,6 +42,15 @@
 // below it ignore input (while still catching the pointer, so nothing
 // behind reacts); a node that does not block raycasts lets the pointer pass
 // through its whole subtree. Inactive nodes are neither drawn nor hit.
+//
+// Redraw: the frame loop draws again only where something changed. Every
+// setter here and in the widgets marks its node (`MarkDirty`, which also
+// tells the ancestors that something below changed); in the next frame a
+// measure pass runs the drawing of the marked subtrees without
+// rasterising, to learn where each node draws now, and the union of where
+// they were and where they are is drawn again (damage_region.h). A node
+// type whose `Draw` reads state of its own calls `MarkDirty` whenever that
+// state changes, and never changes nodes from inside `Draw`.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -52,6 +61,7 @@
 #include "engine/core/math.h"
 #include "engine/core/signal.h"
 #include "engine/render/affine.h"
+#include "engine/render/damage_region.h"
 
 namespace engine {
 
@@ -161,6 +171,24 @@ class Node {
   // Emitted at the start of every node's destructor, with the node.
   static Signal<const Node*>& Destroyed();
 
+  // ---- Redraw -------------------------------------------------------------------
+  // The node's picture changed: it and its subtree are measured and drawn
+  // again in the next frame. Setters call it; cheap when repeated.
+  void MarkDirty();
+  // Where the node's own drawing reached when last measured, and that
+  // with its subtree's (physical pixels of the frame; empty until then).
+  const IntRect& DrawnBounds() const { return drawn_; }
+  const IntRect& SubtreeBounds() const { return subtree_; }
+  // Something was marked, or a drawn node removed, since the frame loop last
+  // took the changes (`TakeRedraw`).
+  static bool RedrawPending() { return redrawPending_; }
+  // How many marks were made so far (a pass can tell whether it changed
+  // anything).
+  static std::uint64_t MarkCount() { return markCount_; }
+  // For the frame loop: adds where removed nodes were drawn to `damage`
+  // and forgets that anything was pending.
+  static void TakeRedraw(DamageRegion* damage);
+
   // ---- Components -------------------------------------------------------------
   // Attaches a component of type C (constructed from `args`) and returns it.
   template <typename C, typename... Args>
@@ -181,7 +209,7 @@ class Node {
   // ---- Activity and panel ------------------------------------------------------
   bool ActiveSelf() const { return active_; }
   // Emits `ActivityChanged` when the flag changes.
-  void SetActive(bool active);
+  void SetActive(bool active);  // marks the node
   // Active, not pending destruction, and so is every ancestor.
   bool ActiveInHierarchy() const;
   // Emitted with the node whose own active flag changed, or that moved to
@@ -190,9 +218,10 @@ class Node {
   static Signal<const Node*>& ActivityChanged();
 
   float Alpha() const { return alpha_; }
-  void SetAlpha(float alpha) { alpha_ = Clamp01(alpha); }
+  void SetAlpha(float alpha) { Change(alpha_, Clamp01(alpha)); }
   float AlphaInHierarchy() const;
   bool Interactable() const { return interactable_; }
+  // Widgets below show the change in the next frame (Selectable::SyncAll).
   void SetInteractable(bool interactable) { interactable_ = interactable; }
   // This node and every ancestor are interactable.
   bool InteractableInHierarchy() const;
@@ -205,23 +234,23 @@ class Node {
   // Rectangular clipping of the children to this node's rectangle (a
   // rectangle mask); clipped-off parts are neither drawn nor hit.
   bool ClipChildren() const { return clipChildren_; }
-  void SetClipChildren(bool clip) { clipChildren_ = clip; }
+  void SetClipChildren(bool clip) { Change(clipChildren_, clip); }
 
   // ---- Rectangle ---------------------------------------------------------------
   Vec2 AnchorMin() const { return anchorMin_; }
   Vec2 AnchorMax() const { return anchorMax_; }
-  void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
-  void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
+  void SetAnchorMin(Vec2 v) { Change(anchorMin_, v); }
+  void SetAnchorMax(Vec2 v) { Change(anchorMax_, v); }
   void SetAnchors(Vec2 min, Vec2 max) {
-    anchorMin_ = min;
-    anchorMax_ = max;
+    Change(anchorMin_, min);
+    Change(anchorMax_, max);
   }
   Vec2 Pivot() const { return pivot_; }
-  void SetPivot(Vec2 v) { pivot_ = v; }
+  void SetPivot(Vec2 v) { Change(pivot_, v); }
   Vec2 AnchoredPosition() const { return anchoredPosition_; }
-  void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
+  void SetAnchoredPosition(Vec2 v) { Change(anchoredPosition_, v); }
   Vec2 SizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+  void SetSizeDelta(Vec2 v) { Change(sizeDelta_, v); }
   Vec2 OffsetMin() const;
   Vec2 OffsetMax() const;
   void SetOffsetMin(Vec2 v);
@@ -274,6 +303,7 @@ class Node {
   bool ContainsScreenPoint(Vec2 screen) const;
 
   // ---- Layout -----------------------------------------------------------------
+  // Marks the node: the hints may be written through the reference.
   LayoutHints& Layout();
   const LayoutHints* LayoutOrNull() const { return layout_.get(); }
   // Min, preferred and flexible size along `axis` (0: width, 1: height):
@@ -319,6 +349,13 @@ class Node {
   void ComputeGeometry(const Rect& parentRect, Affine2* toParent, Rect* rect) const;
 
  protected:
+  // Sets `field` to `value` and marks the node when that changes something.
+  template <typename T>
+  void Change(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    MarkDirty();
+  }
   // The node's own layout measure; default: 0, 0, 0.
   virtual LayoutSizes MeasureLayout(int axis) const;
   // A root that spans something other than an empty rectangle (canvases).
@@ -328,8 +365,21 @@ class Node {
 
  private:
   friend class EventSystem;
+  friend class Canvas;
   void UpdateLinear();
   Rect ParentRect() const;
+  // The redraw bookkeeping of one node in a measuring pass: damage where it
+  // was and is, its bounds measured anew (or only its subtree's gathered),
+  // its marks cleared. `state` is where it is drawn (unused when invisible).
+  void MeasureVisit(Painter& painter, const RenderState& state, bool visible);
+  bool NeedsMeasure(const Painter& painter) const;
+  // Forgets every mark in the subtree (trees drawn by views keep no bounds).
+  void ClearRedrawMarks();
+  friend class View;
+
+  enum : std::uint8_t { REDRAW_SELF = 1, REDRAW_BELOW = 2 };
+  static inline bool redrawPending_ = true;
+  static inline std::uint64_t markCount_ = 0;
 
   std::string name_;
   Node* parent_ = nullptr;
@@ -347,6 +397,8 @@ class Node {
   bool blocksRaycasts_ = true;
   bool destroyPending_ = false;
   bool clipChildren_ = false;
+  std::uint8_t redraw_ = REDRAW_SELF;
+  IntRect drawn_, subtree_;
 
  protected:
   bool raycastTarget_ = false;

@@ -38,6 +38,22 @@ void ParticleBurst::Play() {
     p.color = colors.empty() ? Color{1, 1, 1, 1} : colors[static_cast<std::size_t>(i) % colors.size()];
     particles_.push_back(p);
   }
+  MarkDirty();
+  // Every frame of the flight is a new picture; the frame after the last
+  // particle died still clears what it left.
+  flight_ = FrameUpdates::Add(UpdatePhase::Update, [this] {
+    MarkDirty();
+    if (IsPlaying())
+      FrameUpdates::RequestFrame();
+    else
+      flight_.Reset();
+  });
+}
+
+void ParticleBurst::Stop() {
+  particles_.clear();
+  flight_.Reset();
+  MarkDirty();
 }
 
 bool ParticleBurst::IsPlaying() const {

@@ -5,12 +5,14 @@
 // `spread` degrees around `direction`, a random speed and lifetime; gravity
 // pulls them; each shrinks from `startSize` to `endSize` and fades out. The
 // motion is computed from the game clock when drawn, so a burst needs no
-// per-frame update and replays identically on the virtual clock. Its own
-// random numbers leave the shared generator untouched.
+// per-frame update and replays identically on the virtual clock (while it
+// flies it only marks itself and asks for frames). Its own random numbers
+// leave the shared generator untouched.
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/frame_updates.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/node.h"
 
@@ -31,7 +33,7 @@ class ParticleBurst : public Node {
 
   void Play();
   bool IsPlaying() const;
-  void Stop() { particles_.clear(); }
+  void Stop();
 
   void Draw(Painter& painter, const RenderState& state) override;
 
@@ -45,6 +47,7 @@ class ParticleBurst : public Node {
   std::vector<Particle> particles_;
   double startTime_ = 0;
   std::uint64_t rng_;
+  UpdateSubscription flight_;
 };
 
 }  // namespace engine

@@ -299,6 +299,7 @@ void ScrollView::LateUpdate() {
     const Vec2 offset = CalculateOffset({0, 0});
     const bool held = dragging_ || pinching_;
     if (!held && (offset != Vec2{} || velocity_ != Vec2{})) {
+      FrameUpdates::RequestFrame();  // gliding on or springing back: no animation drives it
       Vec2 position = content_->AnchoredPosition();
       for (int a = 0; a < 2; ++a) {
         if (movementType == MovementType::Elastic && Axis(offset, a) != 0) {

@@ -2,7 +2,29 @@
 
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
+namespace {
+std::vector<Selectable*>& Live() {
+  static auto* all = new std::vector<Selectable*>();
+  return *all;
+}
+}  // namespace
+
+Selectable::Selectable(std::string name) : Image(std::move(name)) { Live().push_back(this); }
+
+Selectable::~Selectable() {
+  auto& all = Live();
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+void Selectable::SyncAll() {
+  auto& all = Live();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i]->ActiveInHierarchy()) all[i]->SyncState();
+}
 
 bool Selectable::IsPressed() const {
   if (pressPointer_ == -1000) return false;
@@ -28,10 +50,9 @@ void Selectable::OnPointerUp(PointerEvent& e) {
   Node::OnPointerUp(e);
 }
 
-void Selectable::Draw(Painter& painter, const RenderState& state) {
+void Selectable::SyncState() {
   const Color tint = !IsInteractable() ? colors.disabled : IsPressed() ? colors.pressed : colors.normal;
   TargetGraphic()->SetStateTint(tint);
-  Image::Draw(painter, state);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 // (a pointer went down on it and is over it), disabled (not interactable).
 // The tint is the graphic's state tint, so colour fades of the graphic still
 // work. The target should be this node or one drawn after it (a child).
+// States are brought up to date once a frame, before drawing (`SyncAll`).
 #pragma once
 #include "engine/ui/image.h"
 
@@ -21,7 +22,8 @@ struct ColorBlock {
 
 class Selectable : public Image {
  public:
-  explicit Selectable(std::string name) : Image(std::move(name)) {}
+  explicit Selectable(std::string name);
+  ~Selectable() override;
 
   ColorBlock colors;
   Graphic* TargetGraphic() const { return target_ ? target_ : const_cast<Selectable*>(this); }
@@ -34,7 +36,14 @@ class Selectable : public Image {
   bool HandlesPointer(PointerEventKind kind) const override;
   void OnPointerDown(PointerEvent& e) override;
   void OnPointerUp(PointerEvent& e) override;
-  void Draw(Painter& painter, const RenderState& state) override;
+
+  // Shows the state of every active selectable (the frame loop calls it
+  // before drawing: a press, a panel made non-interactable).
+  static void SyncAll();
+
+ protected:
+  // Brings what shows the state up to date; overrides call the base.
+  virtual void SyncState();
 
  private:
   Graphic* target_ = nullptr;

@@ -16,35 +16,49 @@ void Text::SetText(std::string text) {
   text_ = std::move(text);
   modifiers_.clear();
   dirty_ = true;
+  MarkDirty();
 }
 void Text::SetFont(std::shared_ptr<Font> font) {
+  if (font == font_) return;
   font_ = std::move(font);
   dirty_ = true;
+  MarkDirty();
 }
 void Text::SetFontSize(float size) {
   if (size == fontSize_) return;
   fontSize_ = std::max(1.0f, size);
   dirty_ = true;
+  MarkDirty();
 }
 void Text::SetStyle(FontStyle style) {
+  if (style == style_) return;
   style_ = style;
   dirty_ = true;
+  MarkDirty();
 }
 void Text::SetWrap(bool wrap) {
+  if (wrap == wrap_) return;
   wrap_ = wrap;
   dirty_ = true;
+  MarkDirty();
 }
 void Text::SetLineSpacing(float spacing) {
+  if (spacing == lineSpacing_) return;
   lineSpacing_ = spacing;
   dirty_ = true;
+  MarkDirty();
 }
 void Text::SetRichText(bool rich) {
+  if (rich == richText_) return;
   richText_ = rich;
   dirty_ = true;
+  MarkDirty();
 }
 void Text::SetBestFit(float minSize) {
+  if (std::max(0.0f, minSize) == bestFitMin_) return;
   bestFitMin_ = std::max(0.0f, minSize);
   dirty_ = true;
+  MarkDirty();
 }
 
 void Text::EnsureLayout(const Rect& rect) {
@@ -214,10 +228,23 @@ Text::Modifier& Text::ModifierAt(std::size_t index) {
   return index < modifiers_.size() ? modifiers_[index] : sink;
 }
 
-void Text::SetCharacterScale(std::size_t index, float scale) { ModifierAt(index).scale = scale; }
-void Text::SetCharacterOffset(std::size_t index, Vec2 offset) { ModifierAt(index).offset = offset; }
-void Text::SetCharacterAlpha(std::size_t index, float alpha) { ModifierAt(index).alpha = Clamp01(alpha); }
-void Text::ClearCharacterModifiers() { modifiers_.clear(); }
+void Text::SetCharacterScale(std::size_t index, float scale) {
+  ModifierAt(index).scale = scale;
+  MarkDirty();
+}
+void Text::SetCharacterOffset(std::size_t index, Vec2 offset) {
+  ModifierAt(index).offset = offset;
+  MarkDirty();
+}
+void Text::SetCharacterAlpha(std::size_t index, float alpha) {
+  ModifierAt(index).alpha = Clamp01(alpha);
+  MarkDirty();
+}
+void Text::ClearCharacterModifiers() {
+  if (modifiers_.empty()) return;
+  modifiers_.clear();
+  MarkDirty();
+}
 float Text::CharacterScale(std::size_t index) const { return index < modifiers_.size() ? modifiers_[index].scale : 1.0f; }
 
 void Text::Draw(Painter& painter, const RenderState& state) {

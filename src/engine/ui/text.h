@@ -51,7 +51,7 @@ class Text : public Graphic {
   FontStyle Style() const { return style_; }
   void SetStyle(FontStyle style);
   TextAlign Alignment() const { return align_; }
-  void SetAlignment(TextAlign align) { align_ = align; }
+  void SetAlignment(TextAlign align) { Change(align_, align); }
   bool Wrap() const { return wrap_; }
   void SetWrap(bool wrap);
   float LineSpacing() const { return lineSpacing_; }

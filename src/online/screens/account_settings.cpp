@@ -61,6 +61,16 @@ std::optional<AccountSettings> AccountSettings::Parse(const std::string& text, c
   reset.Read("emailAddressInvalidKey", s.passwordReset.emailAddressInvalidKey);
   reset.Read("emailAddressChangePendingKey", s.passwordReset.emailAddressChangePendingKey);
   reset.Common(s.passwordReset);
+  FormReader change(r, root, "EmailAddressChange");
+  change.Read("emailAddressInvalidKey", s.emailAddressChange.emailAddressInvalidKey);
+  change.Read("emailAddressAlreadyUsedKey", s.emailAddressChange.emailAddressAlreadyUsedKey);
+  change.Read("passwordTooShortKey", s.emailAddressChange.passwordTooShortKey);
+  change.Read("passwordWrongKey", s.emailAddressChange.passwordWrongKey);
+  change.Common(s.emailAddressChange);
+  FormReader password(r, root, "PasswordChange");
+  password.Read("passwordTooShortKey", s.passwordChange.passwordTooShortKey);
+  password.Read("passwordWrongKey", s.passwordChange.passwordWrongKey);
+  password.Common(s.passwordChange);
   FormReader pending(r, root, "ConfirmationPendingInfo");
   pending.Read("successLocalizationKey", s.confirmationPendingInfo.successLocalizationKey);
   pending.Read("errorLocalizationKey", s.confirmationPendingInfo.errorLocalizationKey);

@@ -33,6 +33,16 @@ struct AccountSettings {
     std::string emailAddressInvalidKey;
     std::string emailAddressChangePendingKey;
   };
+  struct EmailAddressChangeKeys : FormKeys {
+    std::string emailAddressInvalidKey;
+    std::string emailAddressAlreadyUsedKey;
+    std::string passwordTooShortKey;  // formatted with the minimum length
+    std::string passwordWrongKey;
+  };
+  struct PasswordChangeKeys : FormKeys {
+    std::string passwordTooShortKey;  // formatted with the minimum length
+    std::string passwordWrongKey;
+  };
   struct ConfirmationPendingInfoKeys {
     std::string successLocalizationKey;
     std::string errorLocalizationKey;
@@ -42,6 +52,8 @@ struct AccountSettings {
   AccountCreationKeys accountCreation;
   PasswordAssignmentKeys passwordAssignment;
   PasswordResetKeys passwordReset;
+  EmailAddressChangeKeys emailAddressChange;
+  PasswordChangeKeys passwordChange;
   ConfirmationPendingInfoKeys confirmationPendingInfo;
 
   static std::optional<AccountSettings> Parse(const std::string& text, const std::string& fileName, std::string* error);
