@@ -97,4 +97,11 @@ PinItContent PinItContent::FromRow(const ContentRow& row) {
   return c;
 }
 
+std::string PinItContent::Problem() const {
+  if (task.empty()) return "the task is empty";
+  if (map.empty()) return "the map is empty";
+  if (!std::isfinite(latitude) || !std::isfinite(longitude)) return "latitude or longitude is not a number";
+  return {};
+}
+
 }  // namespace spl

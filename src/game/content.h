@@ -62,6 +62,9 @@ struct PinItContent : MiniGameContent {
   double latitude = 0, longitude = 0;
   std::string map;
   static PinItContent FromRow(const ContentRow& row);
+  // A missing task or map, or a place that is not a number. (Whether the
+  // place lies on its map is known once the map is loaded, map.h.)
+  std::string Problem() const override;
 };
 
 using MiniGameContentPtr = std::shared_ptr<MiniGameContent>;

@@ -5,16 +5,16 @@
 
 namespace spl {
 
-namespace SeeIt {
-enum class Variant { Regular = 0, Emoji = 1 };
-}
+// The picture game's variant of a content set (the picture game itself is
+// the class SeeIt, minigames/see_it.h).
+enum class SeeItVariant { Regular = 0, Emoji = 1 };
 
 class Expansion {
  public:
   std::string id;                   // appended to every bundle and database name of the set
   std::string nameLocalizationKey;  // name of the set
   std::string spriteReference;      // address of the set's picture
-  SeeIt::Variant seeItVariant = SeeIt::Variant::Regular;
+  SeeItVariant seeItVariant = SeeItVariant::Regular;
 
   std::string GetAssetBundleName(const std::string& assetBundleNameRoot) const { return assetBundleNameRoot + id; }
   std::string GetDatabase(const std::string& databaseRoot) const { return databaseRoot + id + ".db"; }

@@ -57,7 +57,7 @@ Expansion ReadExpansion(ConfigReader& r, const json& e, const std::string& path)
   x.nameLocalizationKey = r.String(e, "nameLocalizationKey", path);
   x.spriteReference = r.String(e, "spriteReference", path, false);
   const std::string variant = r.String(e, "seeItVariant", path, false);
-  if (variant == "Emoji") x.seeItVariant = SeeIt::Variant::Emoji;
+  if (variant == "Emoji") x.seeItVariant = SeeItVariant::Emoji;
   else if (!variant.empty() && variant != "Regular") r.Fail(path + ".seeItVariant", "must be \"Regular\" or \"Emoji\"");
   for (char c : x.id)
     if (!(std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)))) {

@@ -27,7 +27,7 @@ const char* QueryStepName(QueryStep step) {
 }
 
 std::string MiniGameInfo::DescriptionLocalizationKey(const Expansion& selected) const {
-  if (sceneName == "SeeIt" && selected.seeItVariant == SeeIt::Variant::Emoji) return "SeeIt.DescriptionEmoji";
+  if (sceneName == "SeeIt" && selected.seeItVariant == SeeItVariant::Emoji) return "SeeIt.DescriptionEmoji";
   return descriptionLocalizationKey;
 }
 

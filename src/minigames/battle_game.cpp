@@ -1,6 +1,8 @@
 #include "minigames/battle_game.h"
 
 #include "app/shared/utility.h"
+#include "engine/core/log.h"
+#include "engine/core/trace.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/ui/ui.h"
 
@@ -14,7 +16,9 @@ BattleGame::BattleGame(Scene& s, const std::string& sceneName, const BattleClips
       canvas(CreateSceneCanvas(s, sceneName)),
       canvasGroup(ui::Group(canvas, "Screen").Hidden()),
       game(ui::Group(canvasGroup, "Game")),
-      clips(c) {}
+      clips(c),
+      solutionClips(c.solutionClips),
+      sceneName_(sceneName) {}
 
 BattleGame::~BattleGame() = default;
 
@@ -60,7 +64,32 @@ Task<> BattleGame::LoadAudio() {
     co_await sequence->Add(call(i == n - 1 ? static_cast<int>(clips.playerClips.size()) - 1 : i, i));
     playerAudioSequences.push_back(sequence);
   }
-  if (!clips.solutionClips.empty()) co_await solution->Add(Utility::RandomElement(clips.solutionClips));
+  if (!solutionClips.empty()) co_await solution->Add(Utility::RandomElement(solutionClips));
+}
+
+bool BattleGame::DrawAnotherQuestion(const std::string& problem) {
+  MiniGameInfo* info = manager.CurrentMiniGameInfo();
+  const MiniGameContentPtr current = manager.CurrentMiniGameContent();
+  const std::string message = sceneName_ + ": question " + (current ? std::to_string(current->id) : "-") + " of " +
+                              (info ? info->Database : "-") + ": " + problem;
+  Log::Error(message);
+  Trace::Emit("error", {{"where", sceneName_}, {"message", message}});
+  if (!info) return false;
+  ContentChoice choice = info->ReadContent(false, {});
+  // A database that ran dry may hand back the same question: its id is
+  // blocked now, so a second draw finds another one if there is any.
+  if (choice.content && current && choice.content->id == current->id) choice = info->ReadContent(false, {});
+  if (!choice.content || (current && choice.content->id == current->id)) return false;
+  manager.SetMiniGameContent(choice.content);
+  Trace::Emit("question", {{"n", manager.MiniGameNumber()},
+                           {"kind", info->name},
+                           {"db", info->Database},
+                           {"id", choice.content->id},
+                           {"category", choice.content->category},
+                           {"dated", choice.content->IsDated()},
+                           {"step", QueryStepName(choice.step)}});
+  manager.SaveBlockList(info->Database, info->BlockList);
+  return true;
 }
 
 BattleResultText BattleResultTextFor(const ScoreChanges& changes, const std::vector<PlayerPtr>& players) {

@@ -65,6 +65,8 @@ class BattleGame {
   MiniGameScoreDisplay* miniGameScoreDisplay = nullptr;
   std::unique_ptr<Result> result;
   const BattleClips& clips;
+  // The solution voice is drawn from these (a kind may replace them before LoadAudio).
+  std::vector<engine::ClipReference> solutionClips;
 
   std::vector<std::shared_ptr<AudioSequence>> playerAudioSequences;
   std::shared_ptr<AudioSequence> solutionAudioSequence, resultAudioSequence;
@@ -80,11 +82,16 @@ class BattleGame {
   // The result text by the scorers of `changes`, the result screen and its voice.
   void ShowResult(const ScoreChanges& changes);
   void OnResultNextClick();
+  // The question on the board cannot be shown (`problem`: a missing map or
+  // picture): logs it, traces an `error` and makes another question of the
+  // kind current (recorded as played). False when the kind has no other.
+  bool DrawAnotherQuestion(const std::string& problem);
 
   const std::vector<PlayerPtr>& Players() const { return manager.Players(); }
 
  private:
   bool isLeaving_ = false;
+  std::string sceneName_;
 };
 
 // "Result.Battle.Incorrect" (nobody scored), "Result.Battle.Correct<k>"

@@ -48,6 +48,8 @@ std::optional<MiniGameSettings> MiniGameSettings::Parse(const json& settings, co
     s.markerSpacing = static_cast<float>(r.Float(*estimate, "markerSpacing", "EstimateIt", 60, 300));
     s.maxDecimals = r.Int(*estimate, "maxDecimals", "EstimateIt", 0, 6);
   }
+  if (const json* pin = r.Member(settings, "PinIt", "minigames", true))
+    s.pinItMaxScale = static_cast<float>(r.Float(*pin, "maxScale", "PinIt", 0.1, 50));
   if (!r.ok) return std::nullopt;
 
   ConfigReader a{audioFile, error};
@@ -56,6 +58,22 @@ std::optional<MiniGameSettings> MiniGameSettings::Parse(const json& settings, co
   if (const json* estimate = voice.Object(audio, "EstimateIt", "audio"))
     if (const json* moderation = voice.Object(*estimate, "resultModeration", "EstimateIt"))
       s.estimateItModeration = RankedBattleResultModeration::Parse(voice, *moderation, "EstimateIt.resultModeration");
+  ReadBattleClips(voice, audio, "PinIt", s.pinIt);
+  if (const json* pin = voice.Object(audio, "PinIt", "audio")) {
+    s.pinItConfirmAudioClip = voice.Clip(*pin, "confirmAudioClip", "PinIt");
+    if (const json* moderation = voice.Object(*pin, "resultModeration", "PinIt"))
+      s.pinItModeration = RankedBattleResultModeration::Parse(voice, *moderation, "PinIt.resultModeration");
+    if (const json* moderation = voice.Object(*pin, "resultModerationTutorial", "PinIt"))
+      s.pinItModerationTutorial =
+          RankedBattleResultModerationTutorial::Parse(voice, *moderation, "PinIt.resultModerationTutorial");
+  }
+  ReadBattleClips(voice, audio, "SeeIt", s.seeIt);
+  if (const json* see = voice.Object(audio, "SeeIt", "audio")) {
+    s.seeItAnswersInstructionsClip = voice.Clip(*see, "answersInstructionsClip", "SeeIt");
+    s.seeItSolutionClipsShort = voice.Clips(*see, "solutionClipsShort", "SeeIt", ClipCount::AtLeast(1));
+    if (const json* moderation = voice.Object(*see, "resultModeration", "SeeIt"))
+      s.seeItModeration = BattleResultModeration::Parse(voice, *moderation, "SeeIt.resultModeration");
+  }
   ClipConfig sfx(a, "Sfx/");
   if (const json* sounds = sfx.Object(audio, "Sfx", "audio")) {
     if (const json* task = sfx.Object(*sounds, "Task", "Sfx")) {
@@ -69,6 +87,7 @@ std::optional<MiniGameSettings> MiniGameSettings::Parse(const json& settings, co
     }
     if (const json* estimate = sfx.Object(*sounds, "EstimateIt", "Sfx"))
       s.sliderSound = sfx.Clip(*estimate, "sliderSound", "Sfx.EstimateIt");
+    if (const json* pin = sfx.Object(*sounds, "PinIt", "Sfx")) s.pinSound = sfx.Clip(*pin, "pinSound", "Sfx.PinIt");
   }
   if (!a.ok) return std::nullopt;
   return s;

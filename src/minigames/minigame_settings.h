@@ -7,10 +7,11 @@
 //
 //   {"Quiz":       {"answerEnumerations": ["A", "B", "C", "D"]},
 //    "OrderIt":    {"hintDelay": 5, "hintDistance": 100, "revealInterval": 0.5},
-//    "EstimateIt": {"stepCount": 10, "markerSpacing": 176, "maxDecimals": 4}}
+//    "EstimateIt": {"stepCount": 10, "markerSpacing": 176, "maxDecimals": 4},
+//    "PinIt":      {"maxScale": 3}}
 //
-// The spoken ranking of EstimateIt is audio.json's "EstimateIt"."resultModeration"
-// (result_moderation.h).
+// The spoken results are audio.json's "<kind>"."resultModeration" (and for
+// PinIt in the tutorial "resultModerationTutorial"; result_moderation.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -53,10 +54,24 @@ struct MiniGameSettings {
   BattleClips estimateIt;
   RankedBattleResultModeration estimateItModeration;  // "EstimateIt"."resultModeration"
 
+  // "PinIt"
+  float pinItMaxScale = 3;  // the largest zoom (raised to fill the view when needed)
+  BattleClips pinIt;
+  engine::ClipReference pinItConfirmAudioClip;  // the tutorial's prompt to confirm
+  RankedBattleResultModeration pinItModeration;
+  RankedBattleResultModerationTutorial pinItModerationTutorial;
+
+  // "SeeIt"
+  BattleClips seeIt;
+  engine::ClipReference seeItAnswersInstructionsClip;        // read after the spoken answers
+  std::vector<engine::ClipReference> seeItSolutionClipsShort;  // the Emoji variant's solution
+  BattleResultModeration seeItModeration;
+
   // Sounds.
   engine::ClipReference taskExpandSound, taskCollapseSound;
   engine::ClipReference itemCorrectSound, itemIncorrectSound, itemDragSound;
   engine::ClipReference sliderSound;
+  engine::ClipReference pinSound;
 
   // `settings` is minigames.json, `audio` audio.json (named in messages).
   static std::optional<MiniGameSettings> Parse(const nlohmann::json& settings, const std::string& settingsFile,

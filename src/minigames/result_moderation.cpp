@@ -135,4 +135,84 @@ engine::Task<> RankedBattleResultModeration::Load(AudioSequence& audioSequence, 
                   Choose(closePlayerCount, groupings, static_cast<int>(GamePlayers().size())));
 }
 
+// ---------------------------------------------------------------------------
+
+RankedBattleResultModerationTutorial RankedBattleResultModerationTutorial::Parse(ClipConfig& c,
+                                                                                 const nlohmann::json& o,
+                                                                                 const std::string& p) {
+  RankedBattleResultModerationTutorial m;
+  m.rank1Clips1 = c.Clips(o, "rank1Clips1", p, ClipCount::Exactly(SET_OF_1));
+  m.rank1IntroClip2 = c.Clip(o, "rank1IntroClip2", p);
+  m.rank1Clips2 = c.Clips(o, "rank1Clips2", p, ClipCount::Exactly(SET_OF_2));
+  m.rank1IntroClip3 = c.Clip(o, "rank1IntroClip3", p);
+  m.rank1Clips3 = c.Clips(o, "rank1Clips3", p, ClipCount::Exactly(SET_OF_3));
+  m.rank1IntroClipAll = c.Clip(o, "rank1IntroClipAll", p);
+  m.rank1IntroClipAll2 = c.Clip(o, "rank1IntroClipAll2", p);
+  m.rank1ClipAll = c.Clip(o, "rank1ClipAll", p);
+  m.rank2IntroClips1 = c.Clips(o, "rank2IntroClips1", p, ClipCount::Exactly(SET_OF_1));
+  m.rank2Of3Clip1 = c.Clip(o, "rank2Of3Clip1", p);
+  m.rank2Of4Clip1 = c.Clip(o, "rank2Of4Clip1", p);
+  m.rank2IntroClips2 = c.Clips(o, "rank2IntroClips2", p, ClipCount::Exactly(SET_OF_2));
+  m.rank2Of3Clip2 = c.Clip(o, "rank2Of3Clip2", p);
+  m.rank2Of4Clip2 = c.Clip(o, "rank2Of4Clip2", p);
+  m.rank2Clip3 = c.Clip(o, "rank2Clip3", p);
+  m.rank3IntroClips1 = c.Clips(o, "rank3IntroClips1", p, ClipCount::Exactly(SET_OF_1));
+  m.rank3Clip1 = c.Clip(o, "rank3Clip1", p);
+  m.rank3IntroClips2 = c.Clips(o, "rank3IntroClips2", p, ClipCount::Exactly(SET_OF_2));
+  m.rank3Clip2 = c.Clip(o, "rank3Clip2", p);
+  m.rankLastClips = c.Clips(o, "rankLastClips", p, ClipCount::Exactly(SET_OF_1));
+  return m;
+}
+
+RankedBattleResultModerationTutorial::Clips RankedBattleResultModerationTutorial::Choose(const Grouping& groupings,
+                                                                                         int playerCount) const {
+  Clips out;
+  const int n = playerCount;
+  int rank = 1;
+  for (const auto& g : groupings) {
+    const int c = static_cast<int>(g.size());
+    if (rank == 1) {
+      if (c == n) {
+        Push(out, c == 2 ? rank1IntroClipAll2 : rank1IntroClipAll);
+        Push(out, rank1ClipAll);
+      } else if (c == 3) {
+        Push(out, rank1IntroClip3);
+        Push(out, ForSet(rank1Clips3, g));
+      } else if (c == 2) {
+        Push(out, rank1IntroClip2);
+        Push(out, ForSet(rank1Clips2, g));
+      } else if (c == 1) {
+        Push(out, ForSet(rank1Clips1, g));
+      }
+    } else if (rank == n) {
+      Push(out, ForSet(rankLastClips, g));
+    } else if (rank == 3) {
+      if (c == 2) {
+        Push(out, ForSet(rank3IntroClips2, g));
+        Push(out, rank3Clip2);
+      } else if (c == 1) {
+        Push(out, ForSet(rank3IntroClips1, g));
+        Push(out, rank3Clip1);
+      }
+    } else if (rank == 2) {
+      if (c == 1) {
+        Push(out, ForSet(rank2IntroClips1, g));
+        Push(out, n == 3 ? rank2Of3Clip1 : rank2Of4Clip1);
+      } else if (c == 2) {
+        Push(out, ForSet(rank2IntroClips2, g));
+        Push(out, n == 3 ? rank2Of3Clip2 : rank2Of4Clip2);
+      } else {
+        Push(out, rank2Clip3);
+      }
+    }
+    rank += c;
+  }
+  return out;
+}
+
+engine::Task<> RankedBattleResultModerationTutorial::Load(AudioSequence& audioSequence,
+                                                          const Grouping& groupings) const {
+  return AddClips(audioSequence, Choose(groupings, static_cast<int>(GamePlayers().size())));
+}
+
 }  // namespace spl

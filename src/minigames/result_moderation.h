@@ -30,6 +30,16 @@
 //     r = 3, c = 2/1   rank3Clips2/1 for g
 //     r = 2, c = 3     rank2Clips3 for g
 //     r = 2, c = 2/1   rank2Of3Clips2/1 (three players) or rank2Of4Clips2/1
+// Ranked battles of the tutorial (RankedBattleResultModerationTutorial): the
+// same walk without an intro; a group may get a lead-in and a names clip:
+//     r = 1, c = n     rank1IntroClipAll2 (c = 2) or rank1IntroClipAll, rank1ClipAll
+//     r = 1, c = 3/2   rank1IntroClip3/2, then rank1Clips3/2 for g
+//     r = 1, c = 1     rank1Clips1 for g;  r = 1 otherwise: none
+//     r = n            rankLastClips for g
+//     r = 3, c = 2/1   rank3IntroClips2/1 for g, rank3Clip2/1
+//     r = 2, c = 1/2   rank2IntroClips1/2 for g, rank2Of3Clip1/2 (three
+//                      players) or rank2Of4Clip1/2
+//     r = 2 otherwise  rank2Clip3
 #pragma once
 #include <string>
 #include <vector>
@@ -88,6 +98,33 @@ struct RankedBattleResultModeration {
   Clips Choose(int closePlayerCount, const Grouping& groupings, int playerCount) const;
   // With the number of players of the game in progress.
   engine::Task<> Load(AudioSequence& audioSequence, int closePlayerCount, const Grouping& groupings) const;
+};
+
+struct RankedBattleResultModerationTutorial {
+  using Clip = engine::ClipReference;
+  using Clips = std::vector<engine::ClipReference>;
+  Clips rank1Clips1;
+  Clip rank1IntroClip2;
+  Clips rank1Clips2;
+  Clip rank1IntroClip3;
+  Clips rank1Clips3;
+  Clip rank1IntroClipAll, rank1IntroClipAll2, rank1ClipAll;
+  Clips rank2IntroClips1;
+  Clip rank2Of3Clip1, rank2Of4Clip1;
+  Clips rank2IntroClips2;
+  Clip rank2Of3Clip2, rank2Of4Clip2;
+  Clip rank2Clip3;
+  Clips rank3IntroClips1;
+  Clip rank3Clip1;
+  Clips rank3IntroClips2;
+  Clip rank3Clip2;
+  Clips rankLastClips;
+
+  static RankedBattleResultModerationTutorial Parse(ClipConfig& clips, const nlohmann::json& object,
+                                                    const std::string& path);
+
+  Clips Choose(const Grouping& groupings, int playerCount) const;
+  engine::Task<> Load(AudioSequence& audioSequence, const Grouping& groupings) const;
 };
 
 }  // namespace spl

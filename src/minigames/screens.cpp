@@ -4,7 +4,9 @@
 #include "minigames/estimate_it.h"
 #include "minigames/minigame_settings.h"
 #include "minigames/order_it.h"
+#include "minigames/pin_it.h"
 #include "minigames/quiz.h"
+#include "minigames/see_it.h"
 
 namespace spl {
 
@@ -15,6 +17,8 @@ bool RegisterMiniGameScreens(const std::string& configFolder, std::string* error
   SoloGame::Register<Quiz>(scenes::Quiz);
   SoloGame::Register<OrderIt>(scenes::OrderIt);
   BattleGame::Register<EstimateIt>(scenes::EstimateIt);
+  BattleGame::Register<PinIt>(scenes::PinIt);
+  BattleGame::Register<SeeIt>(scenes::SeeIt);
   return true;
 }
 

@@ -150,7 +150,7 @@ TEST_F(ContentSelection, EmojiContentSetDescribesThePictureGameDifferently) {
   MiniGameInfo* seeIt = GameCatalog::Current().Find("SeeIt");
   ASSERT_TRUE(seeIt);
   Expansion emoji;
-  emoji.seeItVariant = SeeIt::Variant::Emoji;
+  emoji.seeItVariant = SeeItVariant::Emoji;
   EXPECT_EQ(seeIt->DescriptionLocalizationKey(emoji), "SeeIt.DescriptionEmoji");
   EXPECT_EQ(seeIt->DescriptionLocalizationKey(Expansion{}), seeIt->descriptionLocalizationKey);
 }

@@ -27,6 +27,8 @@ TEST(MiniGameSettings, TheShippedFilesReadAndABadValueNamesItsField) {
   auto shipped = MiniGameSettings::Parse(settings, "minigames.json", audio, "audio.json", &error);
   ASSERT_TRUE(shipped) << error;
   EXPECT_EQ(shipped->estimateIt.playerClips.size(), 4u);
+  EXPECT_EQ(shipped->pinIt.playerClips.size(), 4u);
+  EXPECT_FALSE(shipped->seeItSolutionClipsShort.empty());
   ASSERT_TRUE(JokerSettings::Parse(audio, "audio.json", &error)) << error;
 
   struct Case {
@@ -39,6 +41,9 @@ TEST(MiniGameSettings, TheShippedFilesReadAndABadValueNamesItsField) {
            Case{"minigames.json: OrderIt.hintDelay", [](json& s, json&) { s["OrderIt"].erase("hintDelay"); }},
            Case{"audio.json: EstimateIt.instructionsClip", [](json&, json& a) { a["EstimateIt"].erase("instructionsClip"); }},
            Case{"audio.json: EstimateIt.resultModeration", [](json&, json& a) { a["EstimateIt"]["resultModeration"]["introClips"] = 3; }},
+           Case{"minigames.json: PinIt.maxScale", [](json& s, json&) { s["PinIt"]["maxScale"] = 0; }},
+           Case{"audio.json: PinIt.resultModerationTutorial.rank2Clip3", [](json&, json& a) { a["PinIt"]["resultModerationTutorial"].erase("rank2Clip3"); }},
+           Case{"audio.json: SeeIt.solutionClipsShort", [](json&, json& a) { a["SeeIt"]["solutionClipsShort"] = json::array(); }},
        }) {
     json s = settings, a = audio;
     c.spoil(s, a);

@@ -37,13 +37,13 @@ std::vector<std::string> Addresses(const std::vector<engine::ClipReference>& cli
 }
 
 template <typename T>
-T Read(const char* kind) {
+T Read(const char* kind, const char* member = "resultModeration") {
   std::string error;
   const std::string file = "audio.json";
   ConfigReader r{file, &error};
   ClipConfig clips(r, "Voice/");
   const nlohmann::json audio = Audio();
-  T m = T::Parse(clips, audio.at(kind).at("resultModeration"), std::string(kind) + ".resultModeration");
+  T m = T::Parse(clips, audio.at(kind).at(member), std::string(kind) + "." + member);
   EXPECT_TRUE(r.ok) << error;
   return m;
 }
@@ -85,6 +85,34 @@ TEST(RankedBattleResultModeration, EachGroupGetsTheClipOfItsRankAndSize) {
       for (int id : ids) grouping.back().push_back(players[static_cast<std::size_t>(id)]);
     }
     EXPECT_EQ(Addresses(m.Choose(c.close, grouping, c.players)), c.clips) << c.clips.back();
+  }
+}
+
+TEST(RankedBattleResultModerationTutorial, EachGroupGetsItsLeadInAndNames) {
+  const auto m = Read<RankedBattleResultModerationTutorial>("PinIt", "resultModerationTutorial");
+  const std::string t = "Voice/Battle/PinIt/ResultTutorial/";
+  struct Case {
+    int players;
+    std::vector<std::vector<int>> groups;  // colour ids, in rank order
+    std::vector<std::string> clips;
+  };
+  const Case cases[] = {
+      {4, {{0}, {1}, {2}, {3}},
+       {t + "Rank1/One/Rot", t + "Rank2/IntroOne/Blau", t + "Rank2Of4/One", t + "Rank3/IntroOne/Gruen",
+        t + "Rank3/One", t + "Last/Gelb"}},
+      {3, {{1, 2}, {0}}, {t + "Rank1/IntroTwo", t + "Rank1/Two/Blau_Gruen", t + "Last/Rot"}},
+      {3, {{0}, {1, 2}}, {t + "Rank1/One/Rot", t + "Rank2/IntroTwo/Blau_Gruen", t + "Rank2Of3/Two"}},
+      {4, {{0}, {1, 2, 3}}, {t + "Rank1/One/Rot", t + "Rank2/Three"}},
+      {2, {{0, 1}}, {t + "Rank1/IntroAll2", t + "Rank1/All"}},
+  };
+  for (const Case& c : cases) {
+    const auto players = Players(4);
+    Grouping grouping;
+    for (const auto& ids : c.groups) {
+      grouping.emplace_back();
+      for (int id : ids) grouping.back().push_back(players[static_cast<std::size_t>(id)]);
+    }
+    EXPECT_EQ(Addresses(m.Choose(grouping, c.players)), c.clips) << c.clips.back();
   }
 }
 

@@ -71,8 +71,15 @@ void BlendSpan(std::uint32_t* d, const std::uint32_t* s, int n, const Tint& t) {
                                      static_cast<short>(t.b), static_cast<short>(t.a), static_cast<short>(t.r),
                                      static_cast<short>(t.g), static_cast<short>(t.b));
   const __m128i c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+  const bool white = t.IsWhite();
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    // Four opaque texels untinted cover what is there (a photo, a map).
+    if (white && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alpha), alpha)) == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+      continue;
+    }
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     __m128i slo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, zero), tint), c128), 8);
     __m128i shi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, zero), tint), c128), 8);
@@ -129,6 +136,49 @@ inline std::uint32_t Lerp(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
   const std::uint32_t rb = (((p & 0xFF00FFu) * iw + (q & 0xFF00FFu) * w) >> 8) & 0xFF00FFu;
   const std::uint32_t ag = ((((p >> 8) & 0xFF00FFu) * iw + ((q >> 8) & 0xFF00FFu) * w)) & 0xFF00FF00u;
   return rb | ag;
+}
+
+// out[i] = Lerp(a[i], b[i], w), four at a time.
+void LerpRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, int n, std::uint32_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wv = _mm_set1_epi16(static_cast<short>(w)), iwv = _mm_set1_epi16(static_cast<short>(256 - w));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i av = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i bv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i lo = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(av, zero), iwv), _mm_mullo_epi16(_mm_unpacklo_epi8(bv, zero), wv)), 8);
+    const __m128i hi = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(av, zero), iwv), _mm_mullo_epi16(_mm_unpackhi_epi8(bv, zero), wv)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Lerp(a[i], b[i], w);
+}
+
+// out[i] = Lerp(texels[cols[i].x0 - first], texels[cols[i].x1 - first], cols[i].w), four at a time.
+void LerpColumns(const std::uint32_t* texels, int first, const ColumnSample* cols, int n, std::uint32_t* out) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), c256 = _mm_set1_epi16(256);
+  for (; i + 4 <= n; i += 4) {
+    const ColumnSample* c = cols + i;
+    const __m128i a = _mm_set_epi32(static_cast<int>(texels[c[3].x0 - first]), static_cast<int>(texels[c[2].x0 - first]),
+                                    static_cast<int>(texels[c[1].x0 - first]), static_cast<int>(texels[c[0].x0 - first]));
+    const __m128i b = _mm_set_epi32(static_cast<int>(texels[c[3].x1 - first]), static_cast<int>(texels[c[2].x1 - first]),
+                                    static_cast<int>(texels[c[1].x1 - first]), static_cast<int>(texels[c[0].x1 - first]));
+    const auto w = [](std::uint32_t v) { return static_cast<short>(v); };
+    const __m128i wlo = _mm_set_epi16(w(c[1].w), w(c[1].w), w(c[1].w), w(c[1].w), w(c[0].w), w(c[0].w), w(c[0].w), w(c[0].w));
+    const __m128i whi = _mm_set_epi16(w(c[3].w), w(c[3].w), w(c[3].w), w(c[3].w), w(c[2].w), w(c[2].w), w(c[2].w), w(c[2].w));
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(c256, wlo)),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wlo)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(c256, whi)),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), whi)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) out[i] = Lerp(texels[cols[i].x0 - first], texels[cols[i].x1 - first], cols[i].w);
 }
 
 // Coverage of the pixel [i, i + 1) by the interval [a, b).
@@ -257,6 +307,17 @@ void Blit(Bitmap& dst, const IntRect& clip, const Bitmap& src, const Rect& s, co
                  static_cast<std::uint32_t>((u - fl) * 256.0f)};
     }
   }
+  // The texel columns the row samples, when there are fewer than pixels.
+  int lo = 0, hi = -1;
+  if (!narrow && n > 0) {
+    lo = std::min(cols[0].x0, cols[static_cast<std::size_t>(n - 1)].x0);
+    hi = std::max(cols[0].x1, cols[static_cast<std::size_t>(n - 1)].x1);
+  }
+  const bool magnified = hi - lo + 1 < n;
+  static thread_local std::vector<std::uint32_t> columnBuffer;
+  if (magnified && columnBuffer.size() < static_cast<std::size_t>(hi - lo + 1))
+    columnBuffer.resize(static_cast<std::size_t>(hi - lo + 1));
+  std::uint32_t* column = columnBuffer.data();
   bool haveRow = false;
   for (int y = iy0; y < iy1; ++y) {
     const float v = v0 + dv * (static_cast<float>(y) + 0.5f) - 0.5f;
@@ -293,9 +354,15 @@ void Blit(Bitmap& dst, const IntRect& clip, const Bitmap& src, const Rect& s, co
       }
     }
     if (!repeatRows || !haveRow) {
-      for (int i = 0; i < n; ++i) {
-        const ColumnSample& c = cols[i];
-        scratch[i] = Lerp(Lerp(r0[c.x0], r0[c.x1], c.w), Lerp(r1[c.x0], r1[c.x1], c.w), wy);
+      if (magnified && !narrow) {
+        // Fewer texel columns than pixels: blend each column's two rows once.
+        LerpRows(r0 + lo, r1 + lo, wy, hi - lo + 1, column);
+        LerpColumns(column, lo, cols.data(), n, scratch.data());
+      } else {
+        for (int i = 0; i < n; ++i) {
+          const ColumnSample& c = cols[i];
+          scratch[i] = Lerp(Lerp(r0[c.x0], r0[c.x1], c.w), Lerp(r1[c.x0], r1[c.x1], c.w), wy);
+        }
       }
       haveRow = true;
     }

@@ -243,6 +243,10 @@ void ScrollView::OnEndDrag(PointerEvent& e) {
 void ScrollView::OnScroll(PointerEvent& e) {
   Node::OnScroll(e);
   if (!inputEnabled_ || !content_) return;
+  if (zoomEnabled && wheelZooms) {
+    WheelZoom(e);
+    return;
+  }
   UpdateBounds();
   Vec2 delta = e.scrollDelta * scrollSensitivity;
   if (vertical && !horizontal) delta = {0, delta.y != 0 ? -delta.y : -delta.x};
@@ -251,6 +255,21 @@ void ScrollView::OnScroll(PointerEvent& e) {
   Vec2 position = content_->AnchoredPosition() + delta;
   if (movementType == MovementType::Clamped) position += CalculateOffset(position - content_->AnchoredPosition());
   SetContentPosition(position);
+}
+
+void ScrollView::WheelZoom(PointerEvent& e) {
+  const float steps = e.scrollDelta.y != 0 ? e.scrollDelta.y : e.scrollDelta.x;
+  if (steps == 0 || wheelZoomStep <= 0) return;
+  Vec2 anchor;
+  if (!(e.camera ? content_->ScreenToLocal(e.position, *e.camera, &anchor) : content_->ScreenToLocal(e.position, &anchor)))
+    return;
+  const Vec2 before = content_->TransformPoint(anchor);
+  const float scale = std::clamp(ContentScale() * std::pow(wheelZoomStep, steps), minScale, maxScale);
+  content_->SetLocalScale({scale, scale});
+  // The point under the pointer stays there.
+  content_->SetWorldPosition(content_->WorldPosition() + (before - content_->TransformPoint(anchor)));
+  velocity_ = {0, 0};
+  UpdateBounds();
 }
 
 void ScrollView::BeginPinch() {

@@ -17,7 +17,9 @@
 //
 // Pinch zoom (`zoomEnabled`): with two fingers down on the view, the content's
 // uniform scale follows the change of their distance, within minScale ..
-// maxScale, keeping the content point between the fingers under them.
+// maxScale, keeping the content point between the fingers under them. With
+// `wheelZooms` as well, a mouse wheel step (a window) zooms by the factor
+// `wheelZoomStep` about the pointer instead of scrolling.
 //
 // Signals: `onValueChanged` (normalized position) and `onContentMoved`
 // (anchored position) whenever the content moved or was resized; `onPointerUp`
@@ -51,6 +53,8 @@ class ScrollView : public Image {
   float scrollSensitivity = 60;  // units per wheel step
   bool zoomEnabled = false;
   float minScale = 1, maxScale = 1;
+  bool wheelZooms = false;
+  float wheelZoomStep = 1.2f;  // scale factor per wheel step
 
   Vec2 Velocity() const { return velocity_; }
   void SetVelocity(Vec2 v) { velocity_ = v; }
@@ -100,6 +104,7 @@ class ScrollView : public Image {
   void SetNormalizedAxis(float value, int axis);
   bool PointerLocal(Vec2 screen, const Camera* camera, Vec2* local) const;
   void BeginPinch();
+  void WheelZoom(PointerEvent& e);
   void UpdatePinch();
   void RestartDragFrom(int pointerId);
 
