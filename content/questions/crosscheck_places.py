@@ -38,6 +38,7 @@ CITIES = {
     "Vancouver": "Vancouver", "Vilnius": "Vilnius", "Nikosia": "Nicosia", "Belgrad": "Belgrade",
     "Tallinn": "Tallinn", "Samarkand": "Samarkand", "Melbourne": "Melbourne", "Auckland": "Auckland",
     "Longyearbyen": "Longyearbyen", "Tenochtitlan": "Mexico_City", "Teatro Amazonas": "Manaus",
+    "Hongkong": "Hong_Kong", "Ushuaia": "Ushuaia", "Karthago": "Tunis",
 }
 # Pairs whose zone city is deliberately another city of the same zone.
 FAR_ON_PURPOSE = {("Ankara", "Istanbul"), ("Wellington", "Auckland")}

@@ -15,6 +15,7 @@ Usage: python3 validate.py [--font PATH]
 import csv
 import datetime
 import glob
+import math
 import os
 import re
 import struct
@@ -45,7 +46,11 @@ HEADERS = {
 SET_DATABASES = ["KnowIt", "NotIt", "OrderIt", "EstimateIt", "PinIt", "SeeIt", "ExtraQuestion"]
 BASE_MINIMUM = {"KnowIt": 150, "NotIt": 100, "OrderIt": 100, "EstimateIt": 100, "PinIt": 100,
                 "SeeIt": 80, "StartingPlayer": 40, "ExtraQuestion": 80}
-EXPANSION_MINIMUM_TOTAL = 250
+EXPANSION_MINIMUM_TOTAL = 300
+# A blind review draws 25 rows of every kind.
+EXPANSION_MINIMUM_PER_DATABASE = 25
+# Two pins of one set closer than this would be the same answer twice.
+PIN_MINIMUM_KM = 20
 # Texts that must be present in every row of a kind (optional ones may be empty).
 REQUIRED = {"speaker", "category", "teaser", "hint", "task", "item1", "item2", "item3", "item4", "solution",
             "min", "max", "decimals", "background", "latitude", "longitude", "map", "build_lat", "build_lon",
@@ -264,6 +269,22 @@ def check_pin(path, n, row, maps):
         error(path, n, f"latitude/longitude should be {want[0]} {want[1]} (run pinit_coords.py)")
 
 
+def distance_km(a, b):
+    """Great-circle distance of two (lat, lon) points in degrees."""
+    (lat1, lon1), (lat2, lon2) = [(math.radians(x), math.radians(y)) for x, y in (a, b)]
+    h = math.sin((lat2 - lat1) / 2) ** 2 + math.cos(lat1) * math.cos(lat2) * math.sin((lon2 - lon1) / 2) ** 2
+    return 2 * 6371.0 * math.asin(math.sqrt(h))
+
+
+def check_pin_spacing(path, pins):
+    """pins: (line, task, lat, lon) of one set; reports every pair closer than PIN_MINIMUM_KM."""
+    for i, (n, task, lat, lon) in enumerate(pins):
+        for m, other, lat2, lon2 in pins[:i]:
+            km = distance_km((lat, lon), (lat2, lon2))
+            if km < PIN_MINIMUM_KM:
+                error(path, n, f"{task!r} lies {km:.0f} km from line {m} ({other!r}); at least {PIN_MINIMUM_KM} km apart")
+
+
 def check_starting(path, n, row):
     if not row["id"].isdigit() or row["id"] == "0":
         error(path, n, "id 0 is reserved for the tutorial question")
@@ -314,6 +335,7 @@ def main(argv):
                     print(f"note: emoji font {font} not readable, emoji not checked")
                     codepoints = False
             seen = set()
+            pins = []
             for n, row in rows:
                 if not row["id"].isdigit():
                     error(path, n, f"id {row['id']!r} is not a whole number")
@@ -335,10 +357,13 @@ def main(argv):
                     check_estimate(path, n, row, pictures)
                 elif kind == "PinIt":
                     check_pin(path, n, row, maps)
+                    if is_number(row["build_lat"]) and is_number(row["build_lon"]):
+                        pins.append((n, row["task"], float(row["build_lat"]), float(row["build_lon"])))
                 elif kind == "StartingPlayer":
                     check_starting(path, n, row)
                 elif kind == "ExtraQuestion":
                     check_extra(path, n, row)
+            check_pin_spacing(path, pins)
             counts[(folder, db)] = len(rows)
     for folder, info in sets.items():
         if info["id"] == "":
@@ -347,16 +372,20 @@ def main(argv):
                     error(os.path.join(HERE, folder, db + ".tsv"), 0,
                           f"{counts.get((folder, db), 0)} rows, at least {minimum} required")
         else:
+            for db in SET_DATABASES:
+                if counts.get((folder, db), 0) < EXPANSION_MINIMUM_PER_DATABASE:
+                    error(os.path.join(HERE, folder, db + ".tsv"), 0,
+                          f"{counts.get((folder, db), 0)} rows, at least {EXPANSION_MINIMUM_PER_DATABASE} required")
             total = sum(c for (f, _), c in counts.items() if f == folder)
             if total < EXPANSION_MINIMUM_TOTAL:
                 error(os.path.join(HERE, folder), 0, f"{total} questions, at least {EXPANSION_MINIMUM_TOTAL} required")
-    print(f"{'set':<12}{'database':<28}{'rows':>6}{'dated':>7}")
+    print(f"{'set':<15}{'database':<34}{'rows':>6}{'dated':>7}")
     for (folder, db), c in counts.items():
         set_id = sets[folder]["id"]
         dbname = db + ".db" if db == "StartingPlayer" else db + set_id + ".db"
-        print(f"{folder:<12}{dbname:<28}{c:>6}{dated.get((folder, db), 0):>7}")
+        print(f"{folder:<15}{dbname:<34}{c:>6}{dated.get((folder, db), 0):>7}")
     for folder in sets:
-        print(f"{folder:<12}{'total':<28}{sum(c for (f, _), c in counts.items() if f == folder):>6}")
+        print(f"{folder:<15}{'total':<34}{sum(c for (f, _), c in counts.items() if f == folder):>6}")
     for e in errors:
         print(e)
     print(f"{len(errors)} error(s)")

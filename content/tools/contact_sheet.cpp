@@ -2,17 +2,21 @@
 // few PNG sheets, so a person can look at all of them at once.
 //
 //   spielleiter-contact-sheet [--server <build>/content-server/Android]
-//                             [--out <build>/contact-sheets] [--seed N]
+//                             [--config <build>/data/config] [--out <build>/contact-sheets]
+//                             [--seed N] [--all 1]
 //
-// It reads the bundles the content build writes and draws, headless:
-//   seeit.png  12 random rows of the base game's SeeIt (Regular): FullView
-//              and DetailView side by side, labelled with id and answer;
-//   emoji.png  12 random rows of the expansion's SeeIt (Emoji variant): the
-//              emoji sprite on the set's background, with id and answer;
-//   maps.png   every PinIt map, each with a dot (and the row's id) on the
-//              place of every PinIt row of every set that uses it (as the
-//              game projects it), so a map drawn upside down or shifted
-//              shows at once; map-<name>.png holds each map alone.
+// It reads the bundles the content build writes and, for every content set of
+// the configuration's game.json, draws headless (12 random rows, or every row
+// with --all 1):
+//   seeit-<id>.png  a Regular set's SeeIt: FullView and DetailView side by
+//                   side, labelled with id and answer (seeit.png for the base
+//                   game, whose id is empty);
+//   emoji-<id>.png  an Emoji set's SeeIt: the emoji sprite on the set's
+//                   background, with id and answer;
+//   maps.png        every PinIt map, each with a dot (and the row's id) on the
+//                   place of every PinIt row of every set that uses it (as the
+//                   game projects it), so a map drawn upside down or shifted
+//                   shows at once; map-<name>.png holds each map alone.
 // The seed is printed so a sheet can be drawn again. Exit status 1 when a
 // bundle, database or picture cannot be read (the message says which).
 #include <sqlite3.h>
@@ -47,8 +51,15 @@ constexpr double kPi = 3.14159265358979323846;
 
 struct Options {
   fs::path server = fs::path(SPL_BUILD_DIR) / "content-server" / "Android";
+  fs::path config = fs::path(SPL_BUILD_DIR) / "data" / "config";
   fs::path out = fs::path(SPL_BUILD_DIR) / "contact-sheets";
   unsigned seed = std::random_device{}();
+  bool all = false;
+};
+
+struct ContentSet {
+  std::string id;
+  bool emoji = false;
 };
 
 int Fail(const std::string& text) {
@@ -184,12 +195,31 @@ Rect SpriteRect(const engine::AtlasSprite& s) {
 const Color kInk = Color::Hex(0x202020);
 const Color kWarn = Color::Hex(0xC62828);
 
-int SeeItSheet(const Options& o, const fs::path& temp, std::mt19937& rng) {
+// The content sets of game.json: the base game and every expansion, once each.
+bool ReadSets(const Options& o, std::vector<ContentSet>& sets, std::string& error) {
+  std::ifstream in(o.config / "game.json");
+  const auto game = nlohmann::json::parse(in, nullptr, false);
+  if (game.is_discarded() || !game.is_object()) {
+    error = (o.config / "game.json").string() + " cannot be read";
+    return false;
+  }
+  auto add = [&sets](const nlohmann::json& e) {
+    if (!e.is_object()) return;
+    const std::string id = e.value("id", "");
+    if (std::none_of(sets.begin(), sets.end(), [&](const ContentSet& s) { return s.id == id; }))
+      sets.push_back({id, e.value("seeItVariant", "Regular") == "Emoji"});
+  };
+  if (game.contains("baseGame")) add(game["baseGame"]);
+  for (const auto& e : game.value("expansions", nlohmann::json::array())) add(e);
+  return true;
+}
+
+int SeeItSheet(const Options& o, const std::string& set, const fs::path& temp, std::mt19937& rng) {
   std::string error;
-  auto b = Open(o, "seeit", error);
+  auto b = Open(o, "seeit" + set, error);
   std::vector<Row> rows;
-  if (!b || !ReadRows(*b, "SeeIt.db", temp, rows, error)) return Fail(error);
-  const auto picked = Pick(rows, 12, rng);
+  if (!b || !ReadRows(*b, "SeeIt" + set + ".db", temp, rows, error)) return Fail(error);
+  const auto picked = Pick(rows, o.all ? rows.size() : 12, rng);
   constexpr int kCols = 3, kSide = 300, kGap = 16, kLabel = 34;
   const int cellW = 2 * kSide + kGap, cellH = kSide + kLabel;
   const int rowsN = int(picked.size() + kCols - 1) / kCols;
@@ -213,19 +243,20 @@ int SeeItSheet(const Options& o, const fs::path& temp, std::mt19937& rng) {
     }
     sheet.Label(x, y + 4, label, 22, kInk);
   }
-  if (!sheet.Save(o.out / "seeit.png", error)) return Fail(error);
-  std::printf("%s: %zu of %zu rows\n", (o.out / "seeit.png").c_str(), picked.size(), rows.size());
+  const fs::path file = o.out / (set.empty() ? "seeit.png" : "seeit-" + set + ".png");
+  if (!sheet.Save(file, error)) return Fail(error);
+  std::printf("%s: %zu of %zu rows\n", file.c_str(), picked.size(), rows.size());
   return 0;
 }
 
-int EmojiSheet(const Options& o, const fs::path& temp, std::mt19937& rng) {
+int EmojiSheet(const Options& o, const std::string& set, const fs::path& temp, std::mt19937& rng) {
   std::string error;
-  auto b = Open(o, "seeitweltwissen", error);
+  auto b = Open(o, "seeit" + set, error);
   std::vector<Row> rows;
-  if (!b || !ReadRows(*b, "SeeItweltwissen.db", temp, rows, error)) return Fail(error);
+  if (!b || !ReadRows(*b, "SeeIt" + set + ".db", temp, rows, error)) return Fail(error);
   Decoded background;
   const bool haveBackground = LoadAtlas(*b, "Background", background, error);
-  const auto picked = Pick(rows, 12, rng);
+  const auto picked = Pick(rows, o.all ? rows.size() : 12, rng);
   constexpr int kCols = 2, kW = 620, kH = 200, kGap = 16, kLabel = 34;
   const int rowsN = int(picked.size() + kCols - 1) / kCols;
   Sheet sheet(kCols * (kW + kGap) + kGap, rowsN * (kH + kLabel + kGap) + kGap, Color::Hex(0x9E9E9E));
@@ -252,8 +283,9 @@ int EmojiSheet(const Options& o, const fs::path& temp, std::mt19937& rng) {
     sheet.Label(x, y + 4, "#" + r.at("id") + " " + Answer(r) + "  (" + std::to_string(s ? s->width : 0) + "x" +
                               std::to_string(s ? s->height : 0) + ")", 22, kInk);
   }
-  if (!sheet.Save(o.out / "emoji.png", error)) return Fail(error);
-  std::printf("%s: %zu of %zu rows%s\n", (o.out / "emoji.png").c_str(), picked.size(), rows.size(),
+  const fs::path file = o.out / (set.empty() ? "emoji.png" : "emoji-" + set + ".png");
+  if (!sheet.Save(file, error)) return Fail(error);
+  std::printf("%s: %zu of %zu rows%s\n", file.c_str(), picked.size(), rows.size(),
               haveBackground ? "" : " (no Background atlas: magenta ground)");
   return 0;
 }
@@ -275,16 +307,16 @@ bool PinPixel(const nlohmann::json& layout, const Row& r, double& px, double& py
   return true;
 }
 
-int MapsSheet(const Options& o, const fs::path& temp) {
+int MapsSheet(const Options& o, const std::vector<ContentSet>& sets, const fs::path& temp) {
   std::string error;
   auto root = Open(o, "pinit", error);
   if (!root) return Fail(error);
   std::map<std::string, std::vector<Row>> pins;  // map -> rows of every set
-  for (const char* set : {"", "weltwissen"}) {
-    const std::string name = std::string("pinit") + set;
+  for (const ContentSet& set : sets) {
+    const std::string name = "pinit" + set.id;
     auto b = name == "pinit" ? root : Open(o, name, error);
     std::vector<Row> rows;
-    if (!b || !ReadRows(*b, "PinIt" + std::string(set) + ".db", temp, rows, error)) return Fail(error);
+    if (!b || !ReadRows(*b, "PinIt" + set.id + ".db", temp, rows, error)) return Fail(error);
     for (auto& r : rows) pins[r.at("map")].push_back(std::move(r));
   }
   std::vector<std::string> maps;
@@ -357,8 +389,10 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--server") o.server = argv[i + 1];
     else if (a == "--out") o.out = argv[i + 1];
+    else if (a == "--config") o.config = argv[i + 1];
     else if (a == "--seed") o.seed = unsigned(std::stoul(argv[i + 1]));
-    else return Fail("unknown option " + a + " (use --server, --out, --seed)");
+    else if (a == "--all") o.all = std::string(argv[i + 1]) != "0";
+    else return Fail("unknown option " + a + " (use --server, --config, --out, --seed, --all)");
   }
   if (argc % 2 == 0) return Fail("every option takes a value");
   if (!fs::is_directory(o.server)) return Fail("no built content in " + o.server.string() + " (build the target content)");
@@ -368,9 +402,13 @@ int main(int argc, char** argv) {
   fs::create_directories(temp, ec);
   std::printf("seed %u\n", o.seed);
   std::mt19937 rng(o.seed);
-  int status = SeeItSheet(o, temp, rng);
-  status |= EmojiSheet(o, temp, rng);
-  status |= MapsSheet(o, temp);
+  std::vector<ContentSet> sets;
+  std::string error;
+  if (!ReadSets(o, sets, error)) return Fail(error);
+  int status = 0;
+  for (const ContentSet& set : sets)
+    status |= set.emoji ? EmojiSheet(o, set.id, temp, rng) : SeeItSheet(o, set.id, temp, rng);
+  status |= MapsSheet(o, sets, temp);
   fs::remove_all(temp, ec);
   return status;
 }

@@ -201,13 +201,23 @@ TEST_F(BuiltContentTest, EveryDatabaseHasTheRowsTheGameNeeds) {
   for (const auto& m : base)
     EXPECT_GE(Read(m.bundle, m.file).size(), m.rows) << m.file << " in bundle " << m.bundle;
 
-  // The expansion: all its kinds together, extra questions included.
-  const std::string expansion = "weltwissen";
-  std::size_t total = 0;
-  for (const auto& kind : config_.kinds)
-    total += Read(kind.bundleRoot + expansion, kind.databaseRoot + expansion + ".db").size();
-  total += Read("extraquestion" + expansion, "ExtraQuestion" + expansion + ".db").size();
-  EXPECT_GE(total, 250u) << "rows of the expansion " << expansion;
+  // Every expansion: all its kinds together, extra questions included, and
+  // no kind left empty.
+  std::size_t expansions = 0;
+  for (const auto& set : config_.sets) {
+    if (set.id.empty()) continue;  // the base game, above
+    ++expansions;
+    std::size_t total = 0;
+    for (const auto& kind : config_.kinds) {
+      const std::size_t rows = Read(kind.bundleRoot + set.id, kind.databaseRoot + set.id + ".db").size();
+      EXPECT_GE(rows, 25u) << kind.databaseRoot << set.id << ".db";
+      total += rows;
+    }
+    const std::size_t extra = Read("extraquestion" + set.id, "ExtraQuestion" + set.id + ".db").size();
+    EXPECT_GE(extra, 25u) << "ExtraQuestion" << set.id << ".db";
+    EXPECT_GE(total + extra, 300u) << "rows of the expansion " << set.id;
+  }
+  EXPECT_GE(expansions, 3u) << "expansions in data/config/game.json";
 }
 
 TEST_F(BuiltContentTest, EveryRowFindsItsRecordingsPicturesAndMaps) {

@@ -1,8 +1,10 @@
-// The download of a box that is not on the device: against the reference
-// server serving the built content, and against a content server that is
-// slow or fails on purpose (cancel, error and retry, quick screen changes).
+// The download of a box that is not on the device: every expansion against
+// the reference server serving the built content, and against a content
+// server that is slow or fails on purpose (cancel, error and retry, quick
+// screen changes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -10,6 +12,7 @@
 #include "content/content_server.h"
 #include "engine/core/trace.h"
 #include "content/screens/download.h"
+#include "content/screens/selection_settings.h"
 #include "engine/storage/file_io.h"
 #include "engine/ui/text.h"
 #include "game/game_catalog.h"
@@ -63,27 +66,45 @@ class DownloadFromServer : public spl::server::testing::ServerTest {};
 
 }  // namespace
 
-TEST_F(DownloadFromServer, AnExpansionThatIsNotShippedIsLoadedAndOpened) {
+TEST_F(DownloadFromServer, EveryExpansionThatIsNotShippedIsLoadedAndOpened) {
   ASSERT_EQ(Get("/api.json").status, 200);  // listening: a stop before that never returns
   Restart([](spl::server::ServerConfig& c) { c.contentDir = fs::path(SPL_BUILD_DIR) / "content-server"; });
   testsupport::RegisterStubScreen("PlayerSetup");
-  ScreenApp app({.server = "http://127.0.0.1:" + std::to_string(server_->Port()), .firstScene = "GameSelection"});
-  ASSERT_TRUE(app.WaitForScene("GameSelection", 60));
-  ASSERT_TRUE(app.Tap(kPlayExpansion));
-  ASSERT_TRUE(app.WaitForScene("Download", 60));
-  ASSERT_TRUE(app.Driver().RunUntil([&] { return app.IsShown(std::string(kCard) + "/Start"); }, 60));
-  const std::string text = TextOf(app, std::string(kCard) + "/Start/Column/Text");
-  EXPECT_NE(text.find("„Welt & Wissen“"), std::string::npos) << text;
-  EXPECT_NE(text.find(" MB "), std::string::npos) << text;  // some megabytes, in German numbers
-  app.Screenshot("selection_download_start");
+  struct Box {
+    std::string id, name;
+  };
+  const Box boxes[] = {{"weltwissen", "Welt & Wissen"}, {"familienrunde", "Familienrunde"}, {"kenner", "Für Kenner"}};
+  for (const Box& box : boxes) {
+    SCOPED_TRACE(box.id);
+    ScreenApp app({.server = "http://127.0.0.1:" + std::to_string(server_->Port()), .firstScene = "GameSelection"});
+    ASSERT_TRUE(app.WaitForScene("GameSelection", 60));
+    const auto& displays = spl::SelectionSettings::Current().gameDisplays;
+    const auto display = std::find_if(displays.begin(), displays.end(), [&](const auto& d) { return d.expansion == box.id; });
+    ASSERT_NE(display, displays.end()) << "the game selection has no box " << box.id;
+    const std::string entry = "GameSelection/Screen/Content/List/Box" + std::to_string(display - displays.begin());
+    const auto& expansions = spl::GameCatalog::Current().expansions;
+    const auto expansion = std::find_if(expansions.begin(), expansions.end(), [&](const auto& e) { return e.id == box.id; });
+    ASSERT_NE(expansion, expansions.end());
+    ASSERT_TRUE(app.Tap(entry + "/Texts/Buttons/Play"));
+    ASSERT_TRUE(app.WaitForScene("Download", 60));
+    ASSERT_TRUE(app.Driver().RunUntil([&] { return app.IsShown(std::string(kCard) + "/Start"); }, 60));
+    const std::string text = TextOf(app, std::string(kCard) + "/Start/Column/Text");
+    EXPECT_NE(text.find("„" + box.name + "“"), std::string::npos) << text;
+    EXPECT_NE(text.find(" MB "), std::string::npos) << text;  // some megabytes, in German numbers
+    app.Screenshot("selection_download_start_" + box.id);
 
-  ASSERT_TRUE(app.Tap(std::string(kCard) + "/Start/Column/Download"));
-  ASSERT_TRUE(app.WaitForScene("GameSplash", 120));
-  auto* bundles = spl::AssetBundleManager::Instance();
-  EXPECT_TRUE(bundles->HasAssetBundles(Weltwissen().RequiredAssetBundleNames()));
-  EXPECT_TRUE(fs::exists(engine::Folders::PersistentData() / "KnowItweltwissen.db"));
-  EXPECT_EQ(TextOf(app, "GameSplash/Screen/Card/Column/Headline"), "Welt & Wissen");
-  EXPECT_EQ(PartFiles(bundles->Cache().Folder()), 0);
+    ASSERT_TRUE(app.Tap(std::string(kCard) + "/Start/Column/Download"));
+    ASSERT_TRUE(app.WaitForScene("GameSplash", 120));
+    auto* bundles = spl::AssetBundleManager::Instance();
+    EXPECT_TRUE(bundles->HasAssetBundles(expansion->RequiredAssetBundleNames()));
+    // Every database of the box is on the device, the extra questions' too.
+    for (const auto& kind : spl::GameCatalog::Current().Kinds())
+      EXPECT_TRUE(fs::exists(engine::Folders::PersistentData() / expansion->GetDatabase(kind->databaseRoot)))
+          << expansion->GetDatabase(kind->databaseRoot);
+    EXPECT_TRUE(fs::exists(engine::Folders::PersistentData() / expansion->GetDatabase("ExtraQuestion")));
+    EXPECT_EQ(TextOf(app, "GameSplash/Screen/Card/Column/Headline"), box.name);
+    EXPECT_EQ(PartFiles(bundles->Cache().Folder()), 0);
+  }
 }
 
 TEST(Download, CancelKeepsTheFinishedVersionsAndTheNextVisitMeasuresOnlyTheRest) {

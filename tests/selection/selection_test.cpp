@@ -3,6 +3,10 @@
 // straight to the splash, and where the splash and the close button lead.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <utility>
+
 #include "content/screens/selection_settings.h"
 #include "engine/ui/text.h"
 #include "game/game_catalog.h"
@@ -20,31 +24,53 @@ std::string TextOf(ScreenApp& app, const std::string& path) {
 }
 
 const char* kBox0 = "GameSelection/Screen/Content/List/Box0";
-const char* kBox1 = "GameSelection/Screen/Content/List/Box1";
+
+// The lowest and the highest y of a node on its canvas (y up).
+std::pair<float, float> VerticalExtent(const engine::Node& n) {
+  engine::Vec2 corners[4];
+  n.GetWorldCorners(corners);
+  return {corners[0].y, corners[1].y};
+}
 
 }  // namespace
 
 TEST(GameSelection, ListsEveryBoxAndOpensItsInfoPanel) {
   ScreenApp app({.offline = true, .firstScene = "GameSelection"});
   ASSERT_TRUE(app.WaitForScene("GameSelection"));
-  EXPECT_EQ(TextOf(app, std::string(kBox0) + "/Texts/Name"), "Grundspiel");
-  EXPECT_EQ(TextOf(app, std::string(kBox1) + "/Texts/Name"), "Welt & Wissen");
-  // The base game is shipped and open; the expansion is not on the device.
-  EXPECT_EQ(app.Find(std::string(kBox0) + "/Texts/Note"), nullptr);
-  EXPECT_EQ(TextOf(app, std::string(kBox1) + "/Texts/Note"), "Muss erst geladen werden");
+  // The base game is shipped and open; the expansions are not on the device.
+  struct Box {
+    std::string name;
+    bool shipped;
+  };
+  const Box boxes[] = {{"Grundspiel", true}, {"Welt & Wissen", false}, {"Familienrunde", false}, {"Für Kenner", false}};
+  for (std::size_t i = 0; i < std::size(boxes); ++i) {
+    const std::string box = "GameSelection/Screen/Content/List/Box" + std::to_string(i);
+    EXPECT_EQ(TextOf(app, box + "/Texts/Name"), boxes[i].name);
+    if (boxes[i].shipped) EXPECT_EQ(app.Find(box + "/Texts/Note"), nullptr) << box;
+    else EXPECT_EQ(TextOf(app, box + "/Texts/Note"), "Muss erst geladen werden");
+    // Every box fits between the headline and the close button.
+    engine::Node* card = app.Find(box);
+    ASSERT_NE(card, nullptr) << box;
+    EXPECT_GE(VerticalExtent(*card).first, VerticalExtent(*app.Find("GameSelection/Screen/Content/Close")).second) << box;
+    EXPECT_LE(VerticalExtent(*card).second, VerticalExtent(*app.Find("GameSelection/Screen/Headline")).first) << box;
+  }
   app.Screenshot("selection_list");
 
-  ASSERT_TRUE(app.Tap(std::string(kBox1) + "/Texts/Buttons/Info"));
-  EXPECT_TRUE(app.IsShown("GameSelection/Screen/Info1"));
-  EXPECT_FALSE(app.IsShown("GameSelection/Screen/Content"));
-  EXPECT_EQ(TextOf(app, "GameSelection/Screen/Info1/Card/Column/Headline"), "Welt & Wissen");
-  // The pictures load when the panel opens.
-  EXPECT_TRUE(app.IsShown("GameSelection/Screen/Info1/Card/Column/Images/Image0"));
-  EXPECT_TRUE(app.IsShown("GameSelection/Screen/Info1/Card/Column/Images/Image1"));
-  app.Screenshot("selection_info");
-  ASSERT_TRUE(app.Tap("GameSelection/Screen/Info1/Card/Column/Close"));
-  EXPECT_FALSE(app.IsShown("GameSelection/Screen/Info1"));
-  EXPECT_TRUE(app.IsShown("GameSelection/Screen/Content"));
+  // Each expansion's panel: its name, and its pictures load when it opens.
+  for (std::size_t i = 1; i < std::size(boxes); ++i) {
+    SCOPED_TRACE(boxes[i].name);
+    const std::string info = "GameSelection/Screen/Info" + std::to_string(i);
+    ASSERT_TRUE(app.Tap("GameSelection/Screen/Content/List/Box" + std::to_string(i) + "/Texts/Buttons/Info"));
+    EXPECT_TRUE(app.IsShown(info));
+    EXPECT_FALSE(app.IsShown("GameSelection/Screen/Content"));
+    EXPECT_EQ(TextOf(app, info + "/Card/Column/Headline"), boxes[i].name);
+    EXPECT_TRUE(app.IsShown(info + "/Card/Column/Images/Image0"));
+    EXPECT_TRUE(app.IsShown(info + "/Card/Column/Images/Image1"));
+    app.Screenshot(i == 1 ? "selection_info" : "selection_info_" + std::to_string(i));
+    ASSERT_TRUE(app.Tap(info + "/Card/Column/Close"));
+    EXPECT_FALSE(app.IsShown(info));
+    EXPECT_TRUE(app.IsShown("GameSelection/Screen/Content"));
+  }
 }
 
 TEST(GameSelection, AnOpenedBoxGoesStraightToTheSplashAndOnToThePlayerSetup) {

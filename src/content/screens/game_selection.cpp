@@ -1,5 +1,6 @@
 #include "content/screens/game_selection.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/game_manager.h"
@@ -66,18 +67,26 @@ GameSelection::GameSelection(Scene& scene)
   ui::Label(canvasGroup, "Headline", ui::Key("GameSelection.Headline"), TextStyle::Headline)
       .At(ui::Anchor::Top, {0, -110})
       .Size(960, 200);
-  auto list = ui::Column(content, {.spacing = 44}, "List");
-  list->FillParent(60, 330, 60, 360);
-
   const auto& displays = SelectionSettings::Current().gameDisplays;
+  // Every box stays on the screen: the cards share the list's height, up to
+  // their full size, so four boxes fit without scrolling.
+  constexpr float kListTop = 320, kListBottom = 290, kSpacing = 24, kFullCard = 440;
+  const float listHeight = 1920 - kListTop - kListBottom;
+  const float count = static_cast<float>(std::max<std::size_t>(displays.size(), 1));
+  const float cardHeight = std::min(kFullCard, (listHeight - kSpacing * (count - 1)) / count);
+  const float pictureSide = cardHeight - 60;
+  auto list = ui::Column(content, {.spacing = kSpacing}, "List");
+  list->FillParent(60, kListBottom, 60, kListTop);
+
   for (std::size_t i = 0; i < displays.size(); ++i) {
     const Expansion* expansion = FindExpansion(displays[i].expansion);
     if (!expansion) continue;  // refused by the settings check; a test may install others
     const int index = static_cast<int>(i);
-    auto card = ui::Panel(list, "Box" + std::to_string(index)).Size(960, 440);
-    Image& picture = ui::Picture(card, "Picture", Sprite{}).At(ui::Anchor::Left, {40, 0}).Size(340, 340).Active(false);
-    auto texts = ui::Column(card, {.spacing = 18, .align = TextAlign::MiddleLeft}, "Texts");
-    texts->FillParent(420, 40, 40, 40);
+    auto card = ui::Panel(list, "Box" + std::to_string(index)).Size(960, cardHeight);
+    Image& picture =
+        ui::Picture(card, "Picture", Sprite{}).At(ui::Anchor::Left, {30, 0}).Size(pictureSide, pictureSide).Active(false);
+    auto texts = ui::Column(card, {.spacing = 8, .align = TextAlign::MiddleLeft}, "Texts");
+    texts->FillParent(pictureSide + 60, 20, 30, 20);
     ui::Label(texts, "Name", ui::Key(expansion->nameLocalizationKey), TextStyle::Subhead).Align(TextAlign::MiddleLeft);
     if (!IsOnDevice(*expansion))
       ui::Label(texts, "Note", ui::Key("GameSelection.NotDownloaded"), TextStyle::Caption)
