@@ -8,7 +8,9 @@
 // The app runs offline on the built content from the dashboard
 // (screen_bench.h explains the set-up). Battle kinds whose screens this
 // build does not have yet leave the schedule, as in the autoplay tests.
-// The voice is scheduled and mixed as in every headless run.
+// The voice is scheduled and mixed as in every headless run. Counters:
+// game_s (the game's own time), minigames, startup_MB (the peak before the
+// game began: start-up with its decoded music) and peak_MB.
 #include <sys/resource.h>
 
 #include <algorithm>
