@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <utility>
 
 #include "engine/audio/resample.h"
+#include "engine/storage/file_io.h"
 
 namespace engine {
 namespace {
@@ -56,7 +56,7 @@ inline float Quantize(float x) { return FromPcm16(ToPcm16(x)); }
 
 constexpr sf_count_t kChunk = 4096;
 
-using KeepBytes = std::function<std::shared_ptr<const std::vector<std::uint8_t>>()>;
+using KeepBytes = std::function<std::shared_ptr<const std::string>()>;
 
 }  // namespace
 
@@ -74,7 +74,7 @@ class ClipBuilder {
   }
   static std::vector<std::int16_t>& Pcm(Clip& c) { return c.pcm_; }
   static void Finish(Clip& c, int channels, std::int64_t frames,
-                     std::shared_ptr<const std::vector<std::uint8_t>> encoded = nullptr) {
+                     std::shared_ptr<const std::string> encoded = nullptr) {
     c.channels_ = channels;
     c.frames_ = frames;
     c.encoded_ = std::move(encoded);
@@ -99,6 +99,10 @@ class ClipBuilder {
                         info.frames >= static_cast<sf_count_t>(kStreamSeconds * kMixerRate);
     std::vector<float> pcm;
     std::vector<std::int16_t> pcm16;
+    // The header's count is a good guess (exact for most formats): no
+    // doubling of a vector that ends up twice the clip's size.
+    if (direct && !stream && info.frames > 0 && info.frames < (sf_count_t{1} << 28))
+      pcm16.reserve(static_cast<std::size_t>(info.frames) * ch);
     std::int64_t frames = 0;
     for (;;) {
       const sf_count_t got = sf_readf_float(file, buf.data(), kChunk);
@@ -138,12 +142,10 @@ ClipLoad Clip::Load(const std::filesystem::path& path, std::string name) {
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file)
     return {nullptr, name + ": cannot decode " + path.string() + " (" + sf_strerror(nullptr) + ")"};
-  const KeepBytes keep = [&path]() -> std::shared_ptr<const std::vector<std::uint8_t>> {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                             std::istreambuf_iterator<char>());
-    return bytes->empty() ? nullptr : bytes;
+  const KeepBytes keep = [&path]() -> std::shared_ptr<const std::string> {
+    IoResult<std::string> bytes = ReadWholeFile(path);
+    if (!bytes || bytes.Value().empty()) return nullptr;
+    return std::make_shared<const std::string>(std::move(bytes).Value());
   };
   return ClipBuilder::DecodeOpen(file, info, std::move(name), keep);
 }
@@ -155,7 +157,7 @@ ClipLoad Clip::FromMemory(std::span<const std::uint8_t> bytes, std::string name)
   SNDFILE* file = OpenMemory(mem, info);
   if (!file) return {nullptr, name + ": cannot decode (" + std::string(sf_strerror(nullptr)) + ")"};
   const KeepBytes keep = [bytes] {
-    return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+    return std::make_shared<const std::string>(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   };
   return ClipBuilder::DecodeOpen(file, info, std::move(name), keep);
 }
@@ -231,7 +233,7 @@ std::vector<float> Clip::Decode() const {
 // ------------------------------------------------------------------ streams
 
 struct ClipStream::Source {
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  std::shared_ptr<const std::string> bytes;
   MemoryFile mem{};
   SNDFILE* file = nullptr;
   int channels = 2;
@@ -243,7 +245,7 @@ std::unique_ptr<ClipStream> Clip::OpenStream() const {
   if (!encoded_) return nullptr;
   auto s = std::make_unique<ClipStream::Source>();
   s->bytes = encoded_;
-  s->mem = {s->bytes->data(), static_cast<sf_count_t>(s->bytes->size()), 0};
+  s->mem = {reinterpret_cast<const std::uint8_t*>(s->bytes->data()), static_cast<sf_count_t>(s->bytes->size()), 0};
   SF_INFO info{};
   s->file = OpenMemory(s->mem, info);
   if (!s->file) return nullptr;

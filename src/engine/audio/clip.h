@@ -104,7 +104,7 @@ class Clip {
   Clip() = default;
   std::string name_;
   std::vector<std::int16_t> pcm_;                          // kept clips
-  std::shared_ptr<const std::vector<std::uint8_t>> encoded_;  // streamed clips
+  std::shared_ptr<const std::string> encoded_;  // streamed clips: the file's bytes
   std::int64_t frames_ = 0;
   int channels_ = 2;
   std::int64_t sourceFrames_ = 0;
