@@ -147,6 +147,40 @@ TEST_F(HttpLimitsTest, SameHostRedirectsStayOnTheHostAndNeverDropTls) {
   EXPECT_EQ(RunToEnd(any).text, "other");
 }
 
+// Same-origin redirects: another port of the same host is another origin.
+TEST_F(HttpLimitsTest, SameOriginRedirectsStayOnTheSchemeHostAndPort) {
+  const std::string port = std::to_string(server_.port()), otherPort = std::to_string(other_.port());
+  struct Case {
+    std::string target;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"/here", true},
+      {server_.Url("/here"), true},
+      {"http://127.0.0.1:" + otherPort + "/here", false},
+      {"http://localhost:" + port + "/here", false},
+      {"https://127.0.0.1:" + port + "/here", false},
+  };
+  int otherHits = 0;
+  other_.server().Get("/here", [&](const httplib::Request&, httplib::Response& res) {
+    ++otherHits;
+    res.set_content("other", "text/plain");
+  });
+  for (const Case& c : cases) {
+    auto get = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape(c.target)));
+    get.SetRedirectPolicy(RedirectPolicy::SameOrigin);
+    const HttpResponse& r = RunToEnd(get);
+    EXPECT_EQ(r.Succeeded(), c.followed) << c.target << " " << r.error;
+    EXPECT_EQ(r.redirectRefused, !c.followed) << c.target;
+    EXPECT_EQ(r.text, c.followed ? "here" : "") << c.target;
+  }
+  EXPECT_EQ(otherHits, 0);
+  // The same host on another port passes the looser same-host policy.
+  auto host = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape("http://127.0.0.1:" + otherPort + "/here")));
+  host.SetRedirectPolicy(RedirectPolicy::SameHost);
+  EXPECT_EQ(RunToEnd(host).text, "other");
+}
+
 TEST_F(HttpLimitsTest, AnHttpsRedirectMayNotFallBackToHttp) {
   TempDir dir;
   std::string cert, key;
@@ -194,4 +228,17 @@ TEST(HttpOrigin, ReadsSchemeAndHostOfWebAddressesOnly) {
       {std::string("http://a.example\0.evil/", 24), "", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(HttpOriginOf(c.url, c.base), c.origin) << c.url;
+}
+
+TEST(HttpOrigin, PortsAreNamedOrTheSchemesDefault) {
+  struct Case {
+    std::string url, base;
+    std::optional<long> port;
+  };
+  const Case cases[] = {
+      {"https://quiz.example:8443/api", "", 8443}, {"https://quiz.example/api", "", 443},
+      {"http://quiz.example/api", "", 80},         {"/other", "http://a.example:8080/x", 8080},
+      {"//b.example/x", "https://a.example:8443/", 443}, {"file:///etc/passwd", "", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HttpPortOf(c.url, c.base), c.port) << c.url;
 }
