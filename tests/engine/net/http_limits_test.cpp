@@ -115,18 +115,30 @@ TEST_F(HttpLimitsTest, AStalledTransferEndsAtTheLowSpeedLimit) {
   EXPECT_LT(r.downloadedBytes, 1000u);
 }
 
-TEST_F(HttpLimitsTest, SameHostRedirectsStayOnTheHostAndNeverDropTls) {
-  const std::string otherHost = "http://localhost:" + std::to_string(other_.port());
+// Same host: any port of it, never down from https. Same origin (for
+// addresses with secrets): the scheme, host and port too.
+TEST_F(HttpLimitsTest, RedirectPoliciesKeepToTheHostOrTheOrigin) {
+  const std::string port = std::to_string(server_.port()), otherPort = std::to_string(other_.port());
+  const std::string otherHost = "http://localhost:" + otherPort;
   struct Case {
+    RedirectPolicy policy;
     std::string target;
     bool followed;
+    const char* text;  // the reply followed to
   };
   const Case cases[] = {
-      {"/here", true},
-      {server_.Url("/here"), true},
-      {otherHost + "/here", false},
-      {"http://127.0.0.1@localhost:" + std::to_string(other_.port()) + "/here", false},
-      {"http://127.0.0.2:" + std::to_string(server_.port()) + "/here", false},
+      {RedirectPolicy::SameHost, "/here", true, "here"},
+      {RedirectPolicy::SameHost, server_.Url("/here"), true, "here"},
+      {RedirectPolicy::SameHost, otherHost + "/here", false, ""},
+      {RedirectPolicy::SameHost, "http://127.0.0.1@localhost:" + otherPort + "/here", false, ""},
+      {RedirectPolicy::SameHost, "http://127.0.0.2:" + port + "/here", false, ""},
+      {RedirectPolicy::SameOrigin, "/here", true, "here"},
+      {RedirectPolicy::SameOrigin, server_.Url("/here"), true, "here"},
+      {RedirectPolicy::SameOrigin, "http://127.0.0.1:" + otherPort + "/here", false, ""},
+      {RedirectPolicy::SameOrigin, "http://localhost:" + port + "/here", false, ""},
+      {RedirectPolicy::SameOrigin, "https://127.0.0.1:" + port + "/here", false, ""},
+      // The same host on another port passes the looser policy.
+      {RedirectPolicy::SameHost, "http://127.0.0.1:" + otherPort + "/here", true, "other"},
   };
   int otherHits = 0;
   other_.server().Get("/here", [&](const httplib::Request&, httplib::Response& res) {
@@ -135,50 +147,16 @@ TEST_F(HttpLimitsTest, SameHostRedirectsStayOnTheHostAndNeverDropTls) {
   });
   for (const Case& c : cases) {
     auto get = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape(c.target)));
-    get.SetRedirectPolicy(RedirectPolicy::SameHost);
+    get.SetRedirectPolicy(c.policy);
     const HttpResponse& r = RunToEnd(get);
     EXPECT_EQ(r.Succeeded(), c.followed) << c.target << " " << r.error;
     EXPECT_EQ(r.redirectRefused, !c.followed) << c.target;
-    EXPECT_EQ(r.text, c.followed ? "here" : "") << c.target;
+    EXPECT_EQ(r.text, c.text) << c.target;
   }
-  EXPECT_EQ(otherHits, 0);
+  EXPECT_EQ(otherHits, 1);  // only the last case went there
   // The default policy follows any web address.
   auto any = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape(otherHost + "/here")));
   EXPECT_EQ(RunToEnd(any).text, "other");
-}
-
-// Same-origin redirects: another port of the same host is another origin.
-TEST_F(HttpLimitsTest, SameOriginRedirectsStayOnTheSchemeHostAndPort) {
-  const std::string port = std::to_string(server_.port()), otherPort = std::to_string(other_.port());
-  struct Case {
-    std::string target;
-    bool followed;
-  };
-  const Case cases[] = {
-      {"/here", true},
-      {server_.Url("/here"), true},
-      {"http://127.0.0.1:" + otherPort + "/here", false},
-      {"http://localhost:" + port + "/here", false},
-      {"https://127.0.0.1:" + port + "/here", false},
-  };
-  int otherHits = 0;
-  other_.server().Get("/here", [&](const httplib::Request&, httplib::Response& res) {
-    ++otherHits;
-    res.set_content("other", "text/plain");
-  });
-  for (const Case& c : cases) {
-    auto get = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape(c.target)));
-    get.SetRedirectPolicy(RedirectPolicy::SameOrigin);
-    const HttpResponse& r = RunToEnd(get);
-    EXPECT_EQ(r.Succeeded(), c.followed) << c.target << " " << r.error;
-    EXPECT_EQ(r.redirectRefused, !c.followed) << c.target;
-    EXPECT_EQ(r.text, c.followed ? "here" : "") << c.target;
-  }
-  EXPECT_EQ(otherHits, 0);
-  // The same host on another port passes the looser same-host policy.
-  auto host = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape("http://127.0.0.1:" + otherPort + "/here")));
-  host.SetRedirectPolicy(RedirectPolicy::SameHost);
-  EXPECT_EQ(RunToEnd(host).text, "other");
 }
 
 TEST_F(HttpLimitsTest, AnHttpsRedirectMayNotFallBackToHttp) {
