@@ -286,9 +286,14 @@ void GameManager::SaveGameAfterResult(bool isMiniGame, bool isLast) {
     DropSavedGame();
     return;
   }
-  const bool available = cardEventIsAvailable ? cardEventIsAvailable() : true;
-  SavedGameStore::Write(isMiniGame ? Snapshot({}, true, available) : Snapshot(scenes::Move, false, available));
+  if (!isMiniGame) {
+    SaveGameAfterEvent();
+    return;
+  }
+  SavedGameStore::Write(Snapshot({}, true, cardEventIsAvailable ? cardEventIsAvailable() : true));
 }
+
+void GameManager::SaveGameAfterEvent() { SaveGame(scenes::Move); }
 
 void GameManager::DropSavedGame() {
   isSaving_ = false;

@@ -125,13 +125,18 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // From `GameStarted` of a real game until it ends, every consistent step
   // is written to the preference store: each switch to a board screen (the
   // seats, the starting player and score, the phase and mini-game splashes,
-  // the move, the extra marker, the phase end) with that screen, and every
-  // applied result. The tutorial is never saved.
+  // the move, the extra marker, the phase end) with that screen, every
+  // applied result and every completed random event. Nothing is saved in
+  // the middle of a mini-game: a restart plays it again from its splash.
+  // The tutorial is never saved.
   void SaveGame(const std::string& scene);
   // A result's scores are applied. A mini-game's result goes on where ending
   // the mini-game leads; the last one finishes the game (nothing stays
   // behind); an event's result goes on at the move screen.
   void SaveGameAfterResult(bool isMiniGame, bool isLast);
+  // A random event was completed (its effect applied): the game goes on at
+  // the move screen, where that player has had their event.
+  void SaveGameAfterEvent();
   // A finished, quit or dropped game: the saved state is deleted.
   void DropSavedGame();
   bool HasSavedGame() const;
@@ -141,7 +146,7 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // dashboard's notice says so.
   bool ResumeSavedGame(WaitFor waitFor);
   // The card event's availability lives in the events layer, which sets
-  // these; unset, it is saved as available.
+  // these when the base scene is built; unset, it is saved as available.
   std::function<bool()> cardEventIsAvailable;
   std::function<void(bool)> setCardEventIsAvailable;
 

@@ -262,7 +262,7 @@ SavedGame GameState::Snapshot(const std::string& scene, bool advancePending, boo
   g.expansion = SelectedExpansion.id;
   for (const PlayerPtr& p : players_)
     g.players.push_back({p->Index, p->Id, p->Name, p->Color, p->Icon, p->AnchorInfo, p->Score, p->OldScore,
-                         p->UsedJokers});
+                         p->UsedJokers, p->HasTriggeredRandomEvent});
   for (std::size_t i = 0; i < miniGames_.size(); ++i) {
     g.miniGames.push_back(miniGames_[i] ? miniGames_[i]->name : "");
     g.questions.push_back(i < miniGameContents_.size() && miniGameContents_[i] ? miniGameContents_[i]->id : 0);
@@ -308,6 +308,7 @@ bool GameState::Restore(const SavedGame& saved, std::string* error) {
     p->Score = std::max(sp.score, 0);
     p->OldScore = sp.oldScore;
     p->UsedJokers = sp.usedJokers;
+    p->HasTriggeredRandomEvent = sp.hasTriggeredRandomEvent;
     players.push_back(std::move(p));
   }
   auto byId = [&players](const std::optional<int>& id, PlayerPtr* out) {

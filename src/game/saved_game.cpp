@@ -95,7 +95,8 @@ json SavedGame::ToJson() const {
                     {"rotation", p.anchorInfo.rotation}}},
                   {"score", p.score},
                   {"oldScore", p.oldScore},
-                  {"usedJokers", p.usedJokers}});
+                  {"usedJokers", p.usedJokers},
+                  {"hasTriggeredRandomEvent", p.hasTriggeredRandomEvent}});
   // 64-bit words as text: a JSON reader elsewhere may hold numbers as doubles.
   json rnd = json::array();
   for (std::uint64_t w : random) rnd.push_back(std::to_string(w));
@@ -152,6 +153,7 @@ std::optional<SavedGame> SavedGame::FromJson(const json& j, std::string* error) 
     p.score = r.Int(pj, "score");
     p.oldScore = r.Int(pj, "oldScore");
     for (int joker : r.Ints(pj, "usedJokers")) p.usedJokers.insert(joker);
+    p.hasTriggeredRandomEvent = r.Bool(pj, "hasTriggeredRandomEvent");
     g.players.push_back(std::move(p));
   }
   for (const json& k : r.Array(j, "miniGames")) {
