@@ -169,6 +169,10 @@ int GameState::GetRankedMiniGameScore(int rank) const {
 void GameState::ApplyScore(Player& player, int delta, const char* reason) {
   const int old = player.Score;
   player.AddScore(delta);
+  TraceScore(player, old, reason);
+}
+
+void GameState::TraceScore(const Player& player, int old, const char* reason) {
   engine::Trace::Emit("score", {{"player", player.Id}, {"old", old}, {"new", player.Score},
                                 {"delta", player.Score - old}, {"reason", reason}});
 }

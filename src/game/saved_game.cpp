@@ -116,7 +116,8 @@ json SavedGame::ToJson() const {
           {"cardEventIsAvailable", cardEventIsAvailable},
           {"random", rnd},
           {"scene", scene},
-          {"advancePending", advancePending}};
+          {"advancePending", advancePending},
+          {"saveNumber", saveNumber}};
 }
 
 std::optional<SavedGame> SavedGame::FromJson(const json& j, std::string* error) {
@@ -182,6 +183,7 @@ std::optional<SavedGame> SavedGame::FromJson(const json& j, std::string* error) 
   }
   g.scene = r.Text(j, "scene");
   g.advancePending = r.Bool(j, "advancePending");
+  g.saveNumber = r.Int(j, "saveNumber");
   if (!r.Ok()) return std::nullopt;
   if (g.players.empty() || g.miniGames.size() != g.questions.size() || g.miniGames.empty()) {
     if (error) *error = "players or schedule missing";

@@ -67,6 +67,7 @@ struct SavedGame {
   std::array<std::uint64_t, 4> random{};
   std::string scene;  // the screen to open when the game goes on
   bool advancePending = false;
+  int saveNumber = 0;  // 1 for the game's first save, one more each time (the trace names it)
 
   nlohmann::json ToJson() const;
   // Null with `error` set when `json` is not a complete value of this version.
