@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -323,6 +324,34 @@ class Committer {
   int resumedFrom_ = 0;  // the save that run went on from (0: it began the game)
 };
 
+// A game is saved where it stands still: on the board screens, after a
+// result (a mini-game's: its end still to come) and after an event; never in
+// the middle of a mini-game or of an event.
+std::vector<std::string> SavesOutOfStep(const std::vector<Line>& lines, const trace::Rules& rules) {
+  std::set<std::string> miniGames = {"PlayerSelection"};
+  for (const auto& [name, kind] : rules.kinds) miniGames.insert(kind.scene);
+  std::vector<std::string> findings;
+  std::string screen;
+  bool ended = false;  // the mini-game on screen has ended (its route is chosen)
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    const std::string ev = l.value("ev", "");
+    if (ev == "scene.active" && l.value("scene", "") != "Base") {
+      screen = l.value("scene", "");
+      ended = false;
+    }
+    ended = ended || ev == "route";
+    if (ev != "saving" || l.value("finished", false)) continue;
+    const bool result = l.contains("reason");
+    const bool ok = miniGames.count(screen) ? (result && l.value("pending", false)) || (!result && ended)
+                    : screen.size() > 5 && screen.compare(screen.size() - 5, 5, "Event") == 0
+                        ? l.value("scene", "") == "Move"
+                        : !result || screen == "Move";
+    if (!ok) findings.push_back("line " + std::to_string(i + 1) + ": a save on " + screen + ": " + l.dump());
+  }
+  return findings;
+}
+
 }  // namespace
 
 TEST(KilledAndRestarted, EveryGameGoesOnToItsVictoryAndLosesNothingItHadCommitted) {
@@ -371,6 +400,10 @@ TEST(KilledAndRestarted, EveryGameGoesOnToItsVictoryAndLosesNothingItHadCommitte
         for (const Line& l : last.lines)
           victory = victory || (l.value("ev", "") == "result" && l.value("key", "").rfind("Victory.", 0) == 0);
         EXPECT_TRUE(victory) << "no victory screen";
+      }
+      for (const AppRun& run : game.runs) {
+        const auto saves = SavesOutOfStep(run.lines, rules);
+        EXPECT_TRUE(saves.empty()) << trace::Join(saves);
       }
       const trace::Game committed{c.lines, 1};
       const auto findings = trace::CheckAll(committed, rules);
