@@ -130,23 +130,24 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // applied result and every completed random event. Nothing is saved in
   // the middle of a mini-game: a restart plays it again from its splash.
   // The tutorial is never saved.
+  // Each write of the saved game is announced by a trace line `saving`
+  // (its number, n, scene or pending, the scores it holds; a result's score
+  // changes; `finished` for the deletion after the last result). A result's
+  // `score` lines follow the write, so the trace never tells a score that a
+  // restart could lose.
   void SaveGame(const std::string& scene);
   // Applies a result's score changes (each score clamped at 0) and saves
   // the game before the trace tells of them, so that a score in the trace
   // is one a restart keeps. `isLast`: the game's last result.
   void ApplyResult(const ScoreChanges& changes, bool isMiniGame, bool isLast);
-  // A result's scores are applied. A mini-game's result goes on where ending
+  // Saves after a result whose scores are applied (ApplyResult does both;
+  // tests call this alone). A mini-game's result goes on where ending
   // the mini-game leads; the last one finishes the game (nothing stays
   // behind); an event's result goes on at the move screen.
   void SaveGameAfterResult(bool isMiniGame, bool isLast);
   // A random event was completed (its effect applied): the game goes on at
   // the move screen, where that player has had their event.
   void SaveGameAfterEvent();
-  // Each write of the saved game is announced by a trace line `saving`
-  // (its number, n, scene or pending, the scores it holds; a result's score
-  // changes; `finished` for the deletion after the last result). A result's
-  // `score` lines follow the write, so the trace never tells a score that a
-  // restart could lose.
   // A finished, quit or dropped game: the saved state is deleted.
   void DropSavedGame();
   bool HasSavedGame() const;
