@@ -42,6 +42,7 @@ void PlayerBot::PrepareGame(int players) {
   wantGame_ = true;
   quitting_ = false;
   leftVictory_ = false;
+  resumed_ = false;
   problem_.clear();
   intents_.clear();
 }
@@ -163,7 +164,19 @@ void PlayerBot::LookDashboard() {
     if (Node* close = notice->Find("Card/Column/Buttons/Close")) TapNode(close, "Dashboard notice");
     return;
   }
+  if (LookSavedGameOffer()) return;
   if (wantGame_ && TapIf("Dashboard/Screen/Menu/Column/NewGame")) wantGame_ = false;
+}
+
+bool PlayerBot::LookSavedGameOffer() {
+  const std::string offer = "Dashboard/Screen/SavedGame";
+  if (!Shown(Find(offer))) return false;
+  // The players come back to the game they were playing: it is this run's game.
+  if (wantGame_ && TapIf(offer + "/Card/Column/Buttons/Resume")) {
+    wantGame_ = false;
+    resumed_ = true;
+  }
+  return true;
 }
 
 void PlayerBot::LookPlayerSetup() {
