@@ -37,9 +37,11 @@ constexpr float OVERSHOOT = 40;
 PlayerBot::PlayerBot(Finger& finger, std::uint64_t seed, BotStyle style)
     : finger_(finger), rng_(seed ^ 0x5eed'b075'0000'0001ULL), style_(style) {}
 
-void PlayerBot::PrepareGame(int players) {
+void PlayerBot::PrepareGame(int players, bool tutorial) {
   players_ = std::clamp(players, 2, 4);
   wantGame_ = true;
+  tutorial_ = tutorial;
+  steppedOutOf_.clear();
   quitting_ = false;
   leftVictory_ = false;
   problem_.clear();
@@ -94,6 +96,10 @@ void PlayerBot::Look() {
     scene_ = scene;
     visit_ = VisitState{};
     seen_.clear();
+    if (!steppedOutOf_.empty()) {  // back from a one-page tutorial screen, or on it again
+      visit_.pageBackDone = true;
+      if (scene == steppedOutOf_) steppedOutOf_.clear();
+    }
     // Half the time the players listen to the moderator a while.
     readyAt_ = now + (Chance(0.5) ? Uniform(0.4, 1.5) : Uniform(2, 9));
   }
@@ -102,6 +108,7 @@ void PlayerBot::Look() {
     LookQuit();
     return;
   }
+  if (tutorial_ && LookTutorial(scene)) return;
   if (scene == "Terms" || scene == "TutorialSelection") LookStart(scene);
   else if (scene == "Dashboard") LookDashboard();
   else if (scene == "GameSelection") TapIf("GameSelection/Screen/Content/List/Box0/Texts/Buttons/Play");
@@ -162,7 +169,8 @@ void PlayerBot::LookDashboard() {
     if (Node* close = notice->Find("Card/Column/Buttons/Close")) TapNode(close, "Dashboard notice");
     return;
   }
-  if (wantGame_ && TapIf("Dashboard/Screen/Menu/Column/NewGame")) wantGame_ = false;
+  const std::string start = tutorial_ ? "Dashboard/Screen/Menu/Column/Tutorial" : "Dashboard/Screen/Menu/Column/NewGame";
+  if (wantGame_ && TapIf(start)) wantGame_ = false;
 }
 
 void PlayerBot::LookPlayerSetup() {

@@ -88,6 +88,9 @@ bool GameState::StartGame(std::string* error) {
   engine::Trace::Emit("game.start", {{"tutorial", IsTutorialEnabled}, {"expansion", SelectedExpansion.id},
                                      {"players", players}});
   engine::Trace::Emit("schedule", {{"kinds", kinds}});
+  // After the tutorial the players keep their seats: the real game's trace
+  // names them again, as a game's own record.
+  if (WasTutorialEnabled && !extraMarkerPlayers_.empty()) InitExtraMarkerPlayers();
   GameStarted.Emit();
   return true;
 }

@@ -190,8 +190,12 @@ void Dress(TutorialScreen& screen) {
         });
       } else if (n == "GameSetup2") {
         AddShow(*page, [&b](Sequence& seq, bool, double t0) {
-          for (std::size_t k = 0; k < b.PlayerMarkers.size(); ++k)
-            Arrive(seq, *b.PlayerMarkers[k], t0 + 0.25 + 0.1 * static_cast<double>(k), 100);
+          double at = t0 + 0.25;
+          for (Image* figure : b.PlayerMarkers) {
+            if (!figure) continue;  // a player without a seat on the board
+            Arrive(seq, *figure, at, 100);
+            at += 0.1;
+          }
         });
       }
     } else if (s == "JokerPlacing" || s == "Round3Splash") {
@@ -295,6 +299,7 @@ void GameComponentReset(TutorialScreen& screen) {
     AddShow(*page, [&b](Sequence& s, bool, double t0) {
       double at = t0 + 0.25;
       for (Image* figure : b.PlayerMarkers) {
+        if (!figure) continue;
         Arrive(s, *figure, at, 100);
         at += 0.1;
       }

@@ -24,6 +24,7 @@
 //   result          key, args
 //   route           n, next                         EndMiniGame chose a scene
 //   resume          n, scene                        a saved game goes on after a restart
+//   tutorial.step   scene, step, forwards           a tutorial screen shows its step (page) `step`
 //   joker           player, joker
 //   event           player, kind
 //   audio.clip      seq, address, start, length     a clip is scheduled
