@@ -42,6 +42,7 @@ void PlayerBot::PrepareGame(int players, bool tutorial) {
   wantGame_ = true;
   tutorial_ = tutorial;
   steppedOutOf_.clear();
+  eventsConsidered_.clear();
   quitting_ = false;
   leftVictory_ = false;
   problem_.clear();

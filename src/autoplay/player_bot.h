@@ -33,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,7 @@ class PlayerBot {
   // The one-page tutorial screen the players went back from, until they
   // are on it again: the screen before is entered backwards and only left.
   std::string steppedOutOf_;
+  std::set<std::string> eventsConsidered_;  // tutorial move screens whose buzzers the players thought of
   bool quitting_ = false;
   bool leftVictory_ = false;
   std::string problem_;

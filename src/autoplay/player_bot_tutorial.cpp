@@ -3,6 +3,8 @@
 #include "autoplay/finger.h"
 #include "autoplay/player_bot.h"
 #include "autoplay/screen_reader.h"
+
+#include <vector>
 #include "engine/ui/node.h"
 #include "tutorial/tutorial_screen.h"
 
@@ -41,6 +43,24 @@ bool PlayerBot::LookTutorial(const std::string& scene) {
       if (pages == 1) steppedOutOf_ = scene;
     }
     return true;
+  }
+  // The last page of a move screen: a figure on an event space, now and then.
+  if (page->Name() == "MoveEnd") {
+    const std::string buzzers = pagePath + "/Buzzers/Buzzer";
+    if (!eventsConsidered_.count(scene) && Touchable(pagePath + "/Card/Column/Continue")) {
+      eventsConsidered_.insert(scene);
+      std::vector<int> ready;
+      for (int i = 0; i < 4; ++i)
+        if (Touchable(buzzers + std::to_string(i))) ready.push_back(i);
+      if (!ready.empty() && Chance(style_.eventChance))
+        visit_.buzzer = ready[static_cast<std::size_t>(Pick(static_cast<int>(ready.size())))];
+    }
+    if (visit_.buzzer >= 0) {
+      const std::string buzzer = buzzers + std::to_string(visit_.buzzer);
+      if (!Touchable(buzzer)) visit_.buzzer = -1;
+      else if (TapIf(buzzer)) visit_.buzzer = -1;
+      return true;
+    }
   }
   if (TapIf(pagePath + "/Card/Column/Continue")) return true;
   TapIf(kNext);

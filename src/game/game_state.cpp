@@ -157,7 +157,11 @@ bool GameState::InitMiniGameContents(std::string* error) {
 
 int GameState::GetMiniGameScore(bool isCorrect, bool isSubstituteAnswer) const {
   if (isSubstituteAnswer) return isCorrect ? 2 : 0;
-  const int i = Phase() - 1;
+  return MiniGameScoreInPhase(Phase(), isCorrect);
+}
+
+int GameState::MiniGameScoreInPhase(int phase, bool isCorrect) {
+  const int i = phase - 1;
   return isCorrect ? i + 3 : -i;
 }
 

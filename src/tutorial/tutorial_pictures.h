@@ -19,7 +19,10 @@ void Dress(TutorialScreen& screen);
 void Bidding(TutorialScreen& screen);
 void ActionFields(TutorialScreen& screen);
 void GameComponentReset(TutorialScreen& screen);
+// Endless cycles through the players while the screen lasts: a card laid
+// down in each player's colour, the joker markers put on each board.
 void Discarding(TutorialPage& page);
+void JokerPlacing(TutorialPage& page);
 void JokerMarkers(TutorialPage& page);
 void Move(TutorialPage& page);
 void MiniGameSplash(TutorialPage& page, int score);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scene_names.h"
+#include "flow/flow_settings.h"
 #include "../flow/flow_app.h"
 #include "tutorial/tutorial_settings.h"
 
@@ -73,7 +74,15 @@ TEST(TutorialWalk, EveryScreenGoesPageByPageToItsNeighbours) {
   ASSERT_TRUE(BeginGame(app, true));
   spl::GameManager& game = app.Manager();
   auto players = MakePlayers({0, 1, 2});
-  for (auto& p : players) p->AnchorInfo.Order = p->Index;  // as the seat selection leaves them
+  // As the seat selection leaves them: at the bottom left, the top and the right.
+  const auto& seats = spl::FlowSettings::Current().playerAnchorSelection.playerAnchorInfos;
+  const int chosen[] = {0, 2, 4};
+  for (auto& p : players) {
+    const int seat = chosen[p->Index];
+    ASSERT_LT(seat, static_cast<int>(seats.size()));
+    p->AnchorInfo = seats[static_cast<std::size_t>(seat)];
+    p->AnchorInfo.Order = seat;
+  }
   game.SetPlayers(players);
   game.TutorialPlayers = game.Players();
   ASSERT_TRUE(game.StartGame());
