@@ -4,11 +4,13 @@
 #include <string>
 
 #include "app/game_manager.h"
+#include "app/shared/ui_fades.h"
 #include "engine/anim/ease.h"
 #include "engine/ui/ui.h"
 #include "flow/board_pictures.h"
-#include "flow/category_display.h"
 #include "flow/board_pieces.h"
+#include "flow/category_display.h"
+#include "flow/progress_display.h"
 #include "ui/player_pieces.h"
 #include "ui/widgets/blendable_image.h"
 #include "ui/widgets/double_sided_image.h"
@@ -392,7 +394,10 @@ void JokerPlacing(TutorialPage& page) {
 }
 
 void JokerMarkers(TutorialPage& page) {
-  auto row = ui::Row(ui::Group(page.picture, "Jokers").At(ui::Anchor::Center).Size(1000, 400), {.spacing = 40});
+  // The panel's joker buttons, half as big again: the page is about them.
+  Node& jokersGroup = ui::Group(page.picture, "Jokers").At(ui::Anchor::Center, {0, -40}).Size(680, 300);
+  jokersGroup.SetLocalScale({1.5f, 1.5f});
+  auto row = ui::Row(jokersGroup, {.spacing = 30});
   for (int j = 0; j < 3; ++j) {
     const bool used = page.name == "JokerMarkers5" && j == 0;
     JokerButton(row, "Joker" + std::to_string(j), j, used);
@@ -442,9 +447,43 @@ void MiniGameSplash(TutorialPage& page, int score) {
     });
     return;
   }
-  Node& badge = Pic(page.picture, "Points", board::ExtraMarker(), 0, 100, 2.4f);
+  Node& badge = Pic(page.picture, "Points", board::ExtraMarker(), 0, -40, 2.2f);
   ui::Label(badge, "Score", "+" + std::to_string(score), TextStyle::Title).At(ui::Anchor::Center).Size(220, 160);
   if (page.IsEntry()) AddShow(page, [&badge](Sequence& s, bool, double t0) { Pop(s, badge, t0 + 0.25); });
+}
+
+void SplashHeadline(TutorialScreen& screen, const std::string& nameKey) {
+  if (screen.pages.empty()) return;
+  const Theme& theme = Theme::Default();
+  ProgressDisplay& progress = ProgressDisplay::Add(screen.sceneCanvasGroup);
+  Node& bar = progress.rectTransform;
+  ui::Ref<Node>(bar).At(ui::Anchor::Top, {0, -10});
+  Node& headline = ui::Group(screen.sceneCanvasGroup, "Headline").At(ui::Anchor::Top, {0, -216}).Size(720, 170);
+  ui::Box(headline, "Underlay", theme.highlight.WithAlpha(0.55f)).Rounded(40).Fill(0, 10, 0, 30);
+  ui::Label(headline, "Text", ui::Key(nameKey), TextStyle::Title).Fill(36, 10, 36, 30).BestFit(72).Wrap(false);
+  TutorialPage& entry = *screen.pages.front();
+  Node* name = &headline;
+  Node* display = &bar;
+  Node* page = &entry.canvasGroup;
+  AddShow(entry, [name, display, page](Sequence& s, bool forwards, double) {
+    if (!forwards) return;
+    // In the middle of the screen (y 84) first, then up to its place while
+    // the progress display comes down from above; then the page.
+    const Vec2 top = name->AnchoredPosition();
+    const Vec2 shown = display->AnchoredPosition();
+    const float height = display->SizeDelta().y;
+    constexpr float CENTRE = -960 + 84;  // y 84 from the middle, in top-anchored units
+    s.InsertCallback(0, [name, display, page, top, shown, height] {
+      name->SetAnchoredPosition({top.x, CENTRE});
+      name->SetLocalScale({0, 0});
+      display->SetAnchoredPosition({shown.x, shown.y + height + 20});
+      page->SetAlpha(0);
+    });
+    s.Insert(0, DoScale(*name, 1.0f, 0.4).SetEase(Ease::OutBack));
+    s.Insert(0.4, DoAnchorPosY(*name, top.y, 0.5).SetEase(Ease::InOutQuad));
+    s.Insert(0.4, DoAnchorPosY(*display, shown.y, 0.5).SetEase(Ease::InOutQuad));
+    s.Insert(0.9, Fades::Show(*page));
+  });
 }
 
 void MockScores(TutorialPage& page, int maxScore, float height) {

@@ -90,6 +90,7 @@ class MiniGameSplashTutorial : public TutorialScreen {
           t->SetKey(info->nameLocalizationKey);
       tutorialpictures::MiniGameSplash(*p, score);
     }
+    if (info && !info->nameLocalizationKey.empty()) tutorialpictures::SplashHeadline(*this, info->nameLocalizationKey);
     if (TutorialPage* first = pages.empty() ? nullptr : pages.front()) {
       first->onHide = [](Sequence&, bool isForwards) {
         if (!isForwards)

@@ -6,6 +6,7 @@
 
 #include "../flow/flow_app.h"
 #include "app/scene_names.h"
+#include "engine/device/device_screen.h"
 #include "engine/ui/image.h"
 #include "flow/board_pictures.h"
 #include "flow/flow_settings.h"
@@ -87,4 +88,6 @@ TEST(TutorialCycles, TheMoveScreensLastPageHasABuzzerAtEverySeat) {
   ASSERT_TRUE(app.Tap("Round1Move/Screen/MoveEnd/Buzzers/Buzzer1"));
   EXPECT_TRUE(app.Driver().RunUntil([&] { return app.ActiveScene() != sc::Round1Move; }, 10)) << app.ActiveScene();
   EXPECT_NE(app.ActiveScene().find("Event"), std::string::npos) << app.ActiveScene();
+  // The screen turned to the player across the table; the next test's device lies the right way up.
+  engine::DeviceScreen::SetOrientation(engine::ScreenOrientation::Portrait);
 }
