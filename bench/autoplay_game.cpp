@@ -68,11 +68,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kSecond)
       ->Iterations(1)
       ->UseRealTime();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TargetReporter reporter(kTargetSeconds, benchmark::kSecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (const int rc = bench::RunBenchmarks(argc, argv, kTargetSeconds, benchmark::kSecond)) return rc;
   const double peak = PeakMegabytes();
   std::printf("%-36s %11.1f MB %11.1f MB  %s\n", "peak resident memory", peak, kTargetMegabytes,
               peak <= kTargetMegabytes ? "ok" : "OVER");

@@ -6,8 +6,8 @@
 #include "app/base_scene.h"
 #include "app/game_manager.h"
 #include "app/scene_names.h"
+#include "app/screen_registry.h"
 #include "engine/core/signal.h"
-#include "engine/scene/scene_manager.h"
 #include "events/action_event.h"
 #include "events/card_event.h"
 #include "events/event_settings.h"
@@ -32,18 +32,13 @@ std::optional<engine::Signal<engine::Scene&, GlobalUi&>::Id> baseSceneBuilt;
 }  // namespace
 
 bool RegisterEventScreens(const std::string& configFolder, std::string* error) {
-  auto settings = EventSettings::LoadFolder(configFolder, error);
-  if (!settings) return false;
-  EventSettings::Install(std::move(*settings));
+  if (!InstallSettings(EventSettings::LoadFolder(configFolder, error))) return false;
   CardEventInfo::isAvailable = true;
-  engine::SceneManager::Register(scenes::ExtraQuestionEvent, [](engine::Scene& scene) {
-    ExtraQuestionEvent& screen = scene.Make<ExtraQuestionEvent>(scene);
-    scene.Tasks().Start(screen.Start());
-  });
-  AnnouncementEvent::Register<ActionEvent>(scenes::ActionEvent);
-  AnnouncementEvent::Register<CardEvent>(scenes::CardEvent);
-  AnnouncementEvent::Register<JokerEvent>(scenes::JokerEvent);
-  AnnouncementEvent::Register<MoveEvent>(scenes::MoveEvent);
+  RegisterStartedScreen<ExtraQuestionEvent>(scenes::ExtraQuestionEvent);
+  RegisterStartedScreen<ActionEvent>(scenes::ActionEvent);
+  RegisterStartedScreen<CardEvent>(scenes::CardEvent);
+  RegisterStartedScreen<JokerEvent>(scenes::JokerEvent);
+  RegisterStartedScreen<MoveEvent>(scenes::MoveEvent);
   InstallRandomEventTrigger();
   // Registering again (a test's fresh app) replaces the earlier listener.
   if (baseSceneBuilt) BaseSceneBuilt().Disconnect(*baseSceneBuilt);
