@@ -21,26 +21,30 @@ bool PlayerBot::LookTutorial(const std::string& scene) {
     return true;
   }
   if (!IsTutorialScreen(scene)) return false;
-  // A tutorial screen's pages are the children of its screen group; one
-  // shows at a time (none for a moment between two).
+  // A tutorial screen's pages are the children of its screen group that
+  // hold a card (beside them may stand what all pages share); one shows at
+  // a time (none for a moment between two).
   const engine::Node* screen = Find(scene + "/Screen");
   if (!screen) return true;
-  int index = -1;
+  int index = -1, pages = 0;
   const engine::Node* page = nullptr;
-  for (std::size_t i = 0; i < screen->ChildCount(); ++i)
-    if (Shown(screen->Child(i))) {
-      index = static_cast<int>(i);
-      page = screen->Child(i);
+  for (std::size_t i = 0; i < screen->ChildCount(); ++i) {
+    const engine::Node* child = screen->Child(i);
+    if (!child->Find("Card/Column")) continue;
+    if (Shown(child)) {
+      index = pages;
+      page = child;
     }
+    ++pages;
+  }
   if (!page) return true;
   const std::string pagePath = scene + "/Screen/" + page->Name();
-  const int pages = static_cast<int>(screen->ChildCount());
   // One page back: from the first page past the first that offers it; a
   // one-page screen goes back to the screen before (and comes on again).
   if (!visit_.pageBackDone && (index >= 1 || pages == 1) && Touchable(kBack)) {
     if (TapIf(kBack)) {
       visit_.pageBackDone = true;
-      if (pages == 1) steppedOutOf_ = scene;
+      if (index == 0) steppedOutOf_ = scene;  // back to the screen before
     }
     return true;
   }
