@@ -10,7 +10,7 @@
 // build does not have yet leave the schedule, as in the autoplay tests.
 // The voice is scheduled and mixed as in every headless run. Counters:
 // game_s (the game's own time), minigames, startup_MB (the peak before the
-// game began: start-up with its decoded music) and peak_MB.
+// game began) and peak_MB. Long music is decoded while it plays.
 #include <sys/resource.h>
 
 #include <algorithm>

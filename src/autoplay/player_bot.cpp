@@ -45,6 +45,7 @@ void PlayerBot::PrepareGame(int players, bool tutorial) {
   eventsConsidered_.clear();
   quitting_ = false;
   leftVictory_ = false;
+  resumed_ = false;
   problem_.clear();
   intents_.clear();
 }
@@ -97,7 +98,7 @@ void PlayerBot::Look() {
     scene_ = scene;
     visit_ = VisitState{};
     seen_.clear();
-    if (!steppedOutOf_.empty()) {  // back from a one-page tutorial screen, or on it again
+    if (!steppedOutOf_.empty()) {  // back out of a tutorial screen, or on it again
       visit_.pageBackDone = true;
       if (scene == steppedOutOf_) steppedOutOf_.clear();
     }
@@ -171,8 +172,20 @@ void PlayerBot::LookDashboard() {
     if (Node* close = notice->Find("Card/Column/Buttons/Close")) TapNode(close, "Dashboard notice");
     return;
   }
+  if (LookSavedGameOffer()) return;
   const std::string start = tutorial_ ? "Dashboard/Screen/Menu/Column/Tutorial" : "Dashboard/Screen/Menu/Column/NewGame";
   if (wantGame_ && TapIf(start)) wantGame_ = false;
+}
+
+bool PlayerBot::LookSavedGameOffer() {
+  const std::string offer = "Dashboard/Screen/SavedGame";
+  if (!Shown(Find(offer))) return false;
+  // The players come back to the game they were playing: it is this run's game.
+  if (wantGame_ && TapIf(offer + "/Card/Column/Buttons/Resume")) {
+    wantGame_ = false;
+    resumed_ = true;
+  }
+  return true;
 }
 
 void PlayerBot::LookPlayerSetup() {

@@ -4,7 +4,8 @@
 //
 // What it does, screen by screen (the node paths are in README.md):
 //   start-up      ticks the terms, declines the tutorial
-//   Dashboard     starts a new game when the run asks for one (`NewGame`)
+//   Dashboard     starts a new game when the run asks for one (`NewGame`),
+//                 or goes on with the saved game when one is offered
 //   PlayerSetup   K players of random colours with typed names (some with
 //                 umlauts, now and then an empty one for the default name)
 //   seats         drags each marker to a seat of its own
@@ -70,6 +71,8 @@ class PlayerBot {
 
   // The victory screen has been left: the game is over for the bot.
   bool LeftVictory() const { return leftVictory_; }
+  // This game went on from a saved game ("Spiel fortsetzen").
+  bool Resumed() const { return resumed_; }
   // Something on the screen contradicts the question it should show;
   // empty while all is well.
   const std::string& Problem() const { return problem_; }
@@ -99,6 +102,7 @@ class PlayerBot {
 
   void LookStart(const std::string& scene);
   void LookDashboard();
+  bool LookSavedGameOffer();  // true while the dashboard offers a saved game
   void LookPlayerSetup();
   void LookSeats();
   void LookStartingPlayer();
@@ -130,6 +134,7 @@ class PlayerBot {
   std::set<std::string> eventsConsidered_;  // tutorial move screens whose buzzers the players thought of
   bool quitting_ = false;
   bool leftVictory_ = false;
+  bool resumed_ = false;
   std::string problem_;
   std::string lastGesture_;
   void Note(const std::string& gesture, const std::string& path);

@@ -20,10 +20,13 @@
 namespace spl {
 
 namespace {
-// Every game start makes the card event possible again.
+// Every game start makes the card event possible again; the saved game
+// keeps whether it still is, and a resumed game sets it back.
 void OnBaseSceneBuilt(engine::Scene& scene, GlobalUi&) {
   GameManager* manager = GameManager::Instance();
   if (!manager) return;
+  manager->cardEventIsAvailable = [] { return CardEventInfo::isAvailable; };
+  manager->setCardEventIsAvailable = [](bool available) { CardEventInfo::isAvailable = available; };
   scene.Own(std::make_unique<engine::Connection>(manager->CardEventBecameAvailable,
                                                  [] { CardEventInfo::isAvailable = true; }));
 }
