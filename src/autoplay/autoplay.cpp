@@ -86,7 +86,7 @@ AutoplayReport Autoplay::Run(engine::Runtime& runtime, const std::function<void(
 
   for (int number = 1; number <= settings_.games; ++number) {
     const int players = settings_.players ? settings_.players : 2 + (number - 1) % 3;
-    bot.PrepareGame(players);
+    bot.PrepareGame(players, settings_.tutorial);
     watch.BeginGame();
     GameReport game;
     game.number = number;

@@ -46,6 +46,7 @@ struct AutoplaySettings {
   double eventChance = 0.35;  // chance of a random event in a move
   std::uint64_t seed = 1;     // the bot's own choices (the app has its own seed)
   double stuckSeconds = 120;  // game time without progress that counts as stuck
+  bool tutorial = false;      // each game: the tutorial from the dashboard, then the real game it leads into
 };
 
 struct GameReport {

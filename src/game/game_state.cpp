@@ -88,6 +88,9 @@ bool GameState::StartGame(std::string* error) {
   engine::Trace::Emit("game.start", {{"tutorial", IsTutorialEnabled}, {"expansion", SelectedExpansion.id},
                                      {"players", players}});
   engine::Trace::Emit("schedule", {{"kinds", kinds}});
+  // After the tutorial the players keep their seats: the real game's trace
+  // names them again, as a game's own record.
+  if (WasTutorialEnabled && !extraMarkerPlayers_.empty()) InitExtraMarkerPlayers();
   GameStarted.Emit();
   return true;
 }
@@ -154,7 +157,11 @@ bool GameState::InitMiniGameContents(std::string* error) {
 
 int GameState::GetMiniGameScore(bool isCorrect, bool isSubstituteAnswer) const {
   if (isSubstituteAnswer) return isCorrect ? 2 : 0;
-  const int i = Phase() - 1;
+  return MiniGameScoreInPhase(Phase(), isCorrect);
+}
+
+int GameState::MiniGameScoreInPhase(int phase, bool isCorrect) {
+  const int i = phase - 1;
   return isCorrect ? i + 3 : -i;
 }
 

@@ -83,6 +83,8 @@ class GameState {
 
   // --- scoring -----------------------------------------------------------
   int GetMiniGameScore(bool isCorrect, bool isSubstituteAnswer) const;
+  // A solo answer's points in phase `phase` (1-based): right or wrong.
+  static int MiniGameScoreInPhase(int phase, bool isCorrect);
   int GetRankedMiniGameScore(int rank) const;
   // AddScore with a trace line; `reason` as in the trace ("minigame", ...).
   void ApplyScore(Player& player, int delta, const char* reason);

@@ -29,6 +29,7 @@
 //   saving          number, n, scene or pending, players, [reason, changes]
 //                   the game in progress is about to be saved (finished: the
 //                   last result deletes it); a result's score lines follow
+//   tutorial.step   scene, step, forwards           a tutorial screen shows its step (page) `step`
 //   joker           player, joker
 //   event           player, kind
 //   audio.clip      seq, address, start, length     a clip is scheduled
