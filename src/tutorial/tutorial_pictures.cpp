@@ -452,6 +452,46 @@ void MiniGameSplash(TutorialPage& page, int score) {
   if (page.IsEntry()) AddShow(page, [&badge](Sequence& s, bool, double t0) { Pop(s, badge, t0 + 0.25); });
 }
 
+// The points of a right answer under the headline: on KnowItSplash they
+// come with the second page, which talks about them; on the other splashes
+// right after the headline has arrived.
+void SplashStake(TutorialScreen& screen, int score) {
+  Node& stake = ui::Label(screen.sceneCanvasGroup, "Stake", ui::Key("MiniGameSplash.Stake", {score}), TextStyle::Subhead)
+                    .At(ui::Anchor::Top, {0, -358})
+                    .Size(700, 70)
+                    .Scale(0)
+                    .Get();
+  Node* label = &stake;
+  TutorialPage* reveal = screen.Page("KnowItSplash2");
+  if (!reveal) reveal = screen.Page("MiniGameSplashTutorial1");
+  // Entered backwards on a later page: the points were shown already.
+  bool later = false;
+  for (TutorialPage* page : screen.pages) {
+    if (later)
+      AddShow(*page, [label](Sequence& s, bool forwards, double) {
+        if (!forwards) s.InsertCallback(0, [label] { label->SetLocalScale({1, 1}); });
+      });
+    later = later || page == reveal;
+  }
+  if (TutorialPage* second = screen.Page("KnowItSplash2")) {
+    AddShow(*second, [label](Sequence& s, bool forwards, double) {
+      if (!forwards) return;
+      s.InsertCallback(0, [label] { label->SetActive(true); });
+      Pop(s, *label, 0.25);
+    });
+    auto hidden = second->onHide;
+    second->onHide = [label, hidden](Sequence& s, bool isForwards) {
+      if (!isForwards)
+        s.Insert(0, DoScale(*label, 0.0f, 0.25).OnComplete([label] { label->SetActive(false); }));
+      if (hidden) hidden(s, isForwards);
+    };
+  } else if (TutorialPage* first = screen.Page("MiniGameSplashTutorial1")) {
+    AddShow(*first, [label](Sequence& s, bool forwards, double) {
+      if (forwards) Pop(s, *label, 0.9 + 0.25);
+    });
+  }
+}
+
 void SplashHeadline(TutorialScreen& screen, const std::string& nameKey) {
   if (screen.pages.empty()) return;
   const Theme& theme = Theme::Default();

@@ -30,6 +30,7 @@ void MiniGameSplash(TutorialPage& page, int score);
 // entering the first page forwards, the name shows in the middle first and
 // then moves up while the progress display slides down from above.
 void SplashHeadline(TutorialScreen& screen, const std::string& nameKey);
+void SplashStake(TutorialScreen& screen, int score);
 // One score bar per tutorial player, scaled so `maxScore` fills `height`.
 void MockScores(TutorialPage& page, int maxScore, float height);
 void Phases(TutorialPage& page);

@@ -91,6 +91,7 @@ class MiniGameSplashTutorial : public TutorialScreen {
       tutorialpictures::MiniGameSplash(*p, score);
     }
     if (info && !info->nameLocalizationKey.empty()) tutorialpictures::SplashHeadline(*this, info->nameLocalizationKey);
+    tutorialpictures::SplashStake(*this, score);
     if (TutorialPage* first = pages.empty() ? nullptr : pages.front()) {
       first->onHide = [](Sequence&, bool isForwards) {
         if (!isForwards)
