@@ -178,7 +178,8 @@ int PgStore::SchemaVersion() { return kSchemaVersion; }
 
 PgStore::PgStore(std::string uri, int connections, ErrorSink onError)
     : uri_(std::move(uri)), maxConnections_(std::max(1, connections)),
-      onError_(std::move(onError)) {}
+      onError_(std::move(onError)),
+      turns_([this](std::span<const TurnRow* const> rows) { return WriteTurns(rows); }) {}
 
 PgStore::~PgStore() = default;
 

@@ -104,10 +104,12 @@ inline constexpr PgStatement kAddPlayer{
     "INSERT INTO game_players (game_id, position, name, color) VALUES ($1, $2, $3, $4)"};
 inline constexpr PgStatement kBindGame{"bind_game",
                                        "UPDATE sessions SET game_id = $2 WHERE digest = $1"};
-inline constexpr PgStatement kAddTurn{
-    "add_turn",
+// A group of turns, one array per column (unnest keeps the arrays' order).
+inline constexpr PgStatement kAddTurns{
+    "add_turns",
     "INSERT INTO turns (account_id, game_id, challenge_id, database_name, successful, joker,"
-    " created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)"};
+    " created_at) SELECT * FROM unnest($1::bigint[], $2::bigint[], $3::bigint[], $4::text[],"
+    " $5::integer[], $6::integer[], $7::bigint[])"};
 inline constexpr PgStatement kFinishGame{
     "finish_game",
     "UPDATE games SET finished_at = $2"
