@@ -7,14 +7,9 @@
 // the same way.
 #pragma once
 #include "server/pg_store.h"
+#include "server/store_rows.h"
 
 namespace spl::server {
-
-#define SPL_ACCOUNT_COLUMNS                                                                   \
-  "SELECT a.id, a.email, a.email_pending, a.acc_type, a.password_hash, a.password_random,"  \
-  " a.act_date, a.testgroup, p.sex, p.firstname, p.lastname, p.dob, p.street, p.zip, p.city," \
-  " p.country, p.newsletter, p.complemented"                                                  \
-  " FROM accounts a LEFT JOIN profiles p ON p.account_id = a.id "
 
 inline constexpr PgStatement kSetSchemaVersion{
     "set_schema_version",
@@ -28,8 +23,6 @@ inline constexpr PgStatement kAccountsByPending{
     SPL_ACCOUNT_COLUMNS
     "WHERE a.email_pending_key = lower($1::text COLLATE \"C\") AND a.email_pending <> ''"
     " ORDER BY a.id"};
-
-#undef SPL_ACCOUNT_COLUMNS
 
 inline constexpr PgStatement kCreateAccount{
     "create_account",

@@ -30,12 +30,12 @@ std::vector<BlockList> PgStore::BlockLists(std::int64_t accountId, StoreStatus* 
   PgResult r = RunOne(kBlockLists, PgParams().Add(accountId));
   if (!r.Ok()) {
     Fail(r, "read block lists");
-    if (status != nullptr) *status = StoreStatus::Error;
+    SetStatus(status, StoreStatus::Error);
     return {};
   }
   std::vector<BlockList> out;
   for (int row = 0; row < r.Rows(); ++row) out.push_back(BlockList{r.Text(row, 0), r.Text(row, 1)});
-  if (status != nullptr) *status = StoreStatus::Ok;
+  SetStatus(status, StoreStatus::Ok);
   return out;
 }
 
