@@ -133,7 +133,8 @@ void PlayerBot::Look() {
 
 bool PlayerBot::LookQuit() {
   if (scene_ == "Dashboard") return false;
-  return TapIf("GlobalUi/Settings/Content/Column/Quit") || TapIf("GlobalUi/SettingsButton");
+  return TapIf("GlobalUi/Settings/QuitConfirm/Column/Confirm") || TapIf("GlobalUi/Settings/Content/Column/Quit") ||
+         TapIf("GlobalUi/SettingsButton");
 }
 
 // --- before a game -------------------------------------------------------------

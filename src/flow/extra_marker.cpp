@@ -128,6 +128,7 @@ Task<> ExtraMarker::Start() {
     const PlayerLook& look = PlayerLooks::Of(holder->Id);
     playerIconBackground.SetColor(look.color);
     playerIcon.SetText(look.symbol);
+    playerIcon.SetColor(ReadableOn(look.color));
   }
   co_await step.Init();
   if (GlobalUi* ui = GlobalUi::Instance()) {

@@ -50,7 +50,7 @@ MiniGameSplash::Parts Build(Scene& scene, MiniGameSplash& self) {
   // The kind's name on a coloured underlay, centred first.
   p.headline = &ui::Group(screen, "Headline").At(ui::Anchor::Center, {0, 200}).Size(720, 170).Get();
   ui::Box(*p.headline, "Underlay", theme.highlight.WithAlpha(0.55f)).Rounded(40).Fill(0, 10, 0, 30);
-  p.headlineLabel = &ui::Label(*p.headline, "Text", ui::Key(""), TextStyle::Title).Fill().BestFit(72).Wrap(false).Get();
+  p.headlineLabel = &ui::Label(*p.headline, "Text", ui::Key(""), TextStyle::Title).Fill(36, 10, 36, 30).BestFit(72).Wrap(false).Get();
   p.stake = &ui::Label(screen, "Stake", ui::Key("MiniGameSplash.Stake", {std::string()}), TextStyle::Subhead)
                  .At(ui::Anchor::Top, {0, -330})
                  .Size(700, 90)

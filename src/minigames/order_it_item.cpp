@@ -15,11 +15,13 @@ namespace {
 constexpr float DISC = 104;
 constexpr float ICON_DISC = 112;
 
-// Up and down only: the grabbed point follows the finger's height.
-void MoveWithFinger(Node& item, PointerEvent& e) {
-  Vec2 delta;
-  if (item.Parent() && e.LocalDelta(*item.Parent(), &delta))
-    item.SetAnchoredPosition({item.AnchoredPosition().x, item.AnchoredPosition().y + delta.y});
+// Up and down only: the grabbed point (item coordinates) stays at the
+// finger's height, so the way the finger moved before the drag began counts.
+void MoveWithFinger(Node& item, const PointerEvent& e, Vec2 grabbed) {
+  Vec2 finger;
+  if (!e.LocalPosition(item, &finger)) return;
+  const float rise = (finger.y - grabbed.y) * item.LocalScale().y;
+  item.SetAnchoredPosition({item.AnchoredPosition().x, item.AnchoredPosition().y + rise});
 }
 
 void PlayOnce(const ClipReference& clip) {
@@ -86,14 +88,19 @@ void OrderItItem::OnBeginDrag(PointerEvent& e) {
   IsDragged = true;
   KillTweens(rectTransform);
   rectTransform.SetSiblingIndex(static_cast<int>(rectTransform.Parent()->ChildCount()) - 1);
+  // Grab the point where the finger went down, not where the drag threshold
+  // was crossed.
+  PointerEvent atPress = e;
+  atPress.position = e.pressPosition;
   Vec2 local;
-  if (e.LocalPosition(rectTransform, &local)) dragOffset = local;
+  if (atPress.LocalPosition(rectTransform, &local)) dragOffset = local;
+  MoveWithFinger(rectTransform, e, dragOffset);
   BeginDrag.Emit(*this);
 }
 
 void OrderItItem::OnDrag(PointerEvent& e) {
   if (!IsDragged) return;
-  MoveWithFinger(rectTransform, e);
+  MoveWithFinger(rectTransform, e, dragOffset);
   Drag.Emit(*this);
 }
 

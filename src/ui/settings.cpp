@@ -96,6 +96,7 @@ Settings::Settings(Scene& baseScene, GlobalUi& globalUi)
       autoRotationToggle(SwitchRow(content, "AutoRotation", ui::Key("Settings.AutoRotation"))),
       quitButton(Buttons(content, *this)),
       help(canvasGroup),
+      quitConfirm(canvasGroup, content, [this] { OnQuitConfirmed(); }),
       scene_(baseScene) {
   const MenuSettings& settings = MenuSettings::Current();
   // The switches set the mixer from their start state; they never read it.
@@ -117,13 +118,16 @@ Settings::Settings(Scene& baseScene, GlobalUi& globalUi)
 void Settings::OnClick() {
   quitButton.SetActive(IsGameRunning());
   Fades::Init(help.canvasGroup, false);
+  Fades::Init(quitConfirm.canvasGroup, false);
   Fades::Init(content, true);
   Fades::Show(canvasGroup);
 }
 
 void Settings::OnContinueClick() { Fades::Hide(canvasGroup); }
 
-void Settings::OnQuitClick() {
+void Settings::OnQuitClick() { quitConfirm.Show(); }
+
+void Settings::OnQuitConfirmed() {
   Tween hidden = Fades::Hide(canvasGroup);
   if (GameManager* manager = GameManager::Instance()) manager->Quit(Fades::Done(hidden));
 }

@@ -10,7 +10,8 @@
 //     "MusicLevel", "VoiceLevel", "SfxLevel", kept in the preferences and
 //     applied when the overlay is built, i.e. at every start),
 //   - the auto-rotation switch (`autoRotate`, for Layout::SetScreenOrientation),
-//   - continue, quit the running game, help (with the support), credits.
+//   - continue, quit the running game (after a question, `QuitConfirm`),
+//     help (with the support), credits.
 //
 // Quit is offered only while a game runs: when the overlay opens, the active
 // screen is one of a game (setup, mini-games, tutorial ...), not one of the
@@ -27,6 +28,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "ui/help.h"
+#include "ui/quit_confirm.h"
 #include "ui/settings_toggle.h"
 
 namespace spl {
@@ -52,12 +54,14 @@ class Settings : public Singleton<Settings> {
   SettingsToggle& autoRotationToggle;
   engine::Button& quitButton;
   Help help;
+  QuitConfirm quitConfirm;
 
   // The gear: `content` shown at once, the overlay fades in.
   void OnClick();
   void OnContinueClick();
-  // Ends the running game once the overlay has faded out.
+  // Asks first; a yes ends the running game once the overlay has faded out.
   void OnQuitClick();
+  void OnQuitConfirmed();
   void OnAutoRotationToggleValueChanged(bool isOn);
   void OnHelpClick() { help.OnClick(); }
   void OnCreditsClick();

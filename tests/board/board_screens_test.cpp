@@ -126,7 +126,7 @@ TEST_F(BoardScreens, ExtraMarkerNamesTheNewHolderAndLeadsOnAndBack) {
     Traced trace;
     ASSERT_TRUE(testsupport::OpenScreen(*app, "ExtraMarker"));
     const auto& holder = *app->Manager().ExtraMarkerPlayer();
-    EXPECT_EQ(TextOf(*app, "ExtraMarker/ExtraMarker1/Card/Text"), holder.Name + " bekommt jetzt den Extra-Marker.");
+    EXPECT_EQ(TextOf(*app, "ExtraMarker/ExtraMarker1/Card/Text"), holder.Name + " bekommt jetzt den Extramarker.");
     auto* badge = dynamic_cast<engine::Image*>(app->Find("ExtraMarker/ExtraMarker1/Card/Marker/PlayerIcon"));
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->GetColor(), PlayerLooks::Of(holder.Id).color);
@@ -151,7 +151,7 @@ TEST_F(BoardScreens, ExtraMarkerInTheTutorialExplainsTheMarkerAndLeadsToTheRound
   Start(3, 2, true);
   Traced trace;
   ASSERT_TRUE(testsupport::OpenScreen(*app, "ExtraMarker"));
-  EXPECT_EQ(TextOf(*app, "ExtraMarker/ExtraMarker1/Card/Text").rfind("Das ist der Extra-Marker. Anna", 0), 0u);
+  EXPECT_EQ(TextOf(*app, "ExtraMarker/ExtraMarker1/Card/Text").rfind("Das ist der Extramarker. Anna", 0), 0u);
   EXPECT_EQ(trace.Voice(), std::vector<std::string>{"Voice/ExtraMarker/Tutorial/1"});
   EXPECT_FALSE(trace.Has("music", "action", "pregame"));
   app->Screenshot("board_extra_marker_tutorial_3_players");

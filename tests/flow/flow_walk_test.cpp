@@ -187,6 +187,7 @@ TEST(FlowWalk, QuittingFromTheSettingsAtAnyStepReturnsToTheDashboardWithNothingL
     step.midway(app);
     ASSERT_TRUE(app.Tap("GlobalUi/SettingsButton")) << step.scene;
     ASSERT_TRUE(app.Tap("GlobalUi/Settings/Content/Column/Quit")) << step.scene;
+    ASSERT_TRUE(app.Tap("GlobalUi/Settings/QuitConfirm/Column/Confirm")) << step.scene;
     ASSERT_TRUE(app.WaitForScene("Dashboard")) << step.scene;
     app.Driver().RunSeconds(15);  // nothing that was running goes on by itself
     EXPECT_EQ(app.ActiveScene(), "Dashboard") << step.scene;

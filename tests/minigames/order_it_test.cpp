@@ -29,8 +29,8 @@ class OrderItScreen : public MiniGameTest {
     ASSERT_TRUE(Open("OrderIt"));
   }
   // Drags a card by `slots` places (positive: down) and lets it settle.
-  void Move(int item, float slots) {
-    ASSERT_TRUE(app->Driver().Drag(Item(item), {0, -slots * SLOT}, 12));
+  void Move(int item, float slots, int steps = 12) {
+    ASSERT_TRUE(app->Driver().Drag(Item(item), {0, -slots * SLOT}, steps));
     Run(0.6);
   }
   engine::Color Fill(int item) { return static_cast<engine::Image*>(app->Find(Item(item) + "/Body/Fill"))->GetColor(); }
@@ -84,6 +84,25 @@ TEST_F(OrderItScreen, TheRevealGoesFromTheTopAndTheFirstWrongCardGreysTheList) {
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_FALSE(answers[0]["correct"]);
   EXPECT_EQ(answers[0]["value"], "1243");
+}
+
+// A card dragged just past its neighbour's middle trades places with it,
+// also in small finger steps: the way the finger went before the drag began
+// counts too.
+TEST_F(OrderItScreen, ACardDraggedOneSlotTradesPlacesWithItsNeighbour) {
+  struct Case {
+    int item;
+    float slots;
+    const char* movedTo;
+    int neighbour;
+    const char* neighbourTo;
+  };
+  for (const Case& c : {Case{1, 1.03f, "3", 2, "2"}, Case{2, -1.03f, "2", 1, "3"}}) {
+    OpenOrder(2, "1234");
+    Move(c.item, c.slots, 30);
+    EXPECT_EQ(Number(c.item), c.movedTo) << c.item;
+    EXPECT_EQ(Number(c.neighbour), c.neighbourTo) << c.item;
+  }
 }
 
 TEST_F(OrderItScreen, TheSubstitutesFinalAnswerShowsTheRightPlaces) {

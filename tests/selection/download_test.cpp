@@ -90,7 +90,8 @@ TEST_F(DownloadFromServer, EveryExpansionThatIsNotShippedIsLoadedAndOpened) {
     ASSERT_TRUE(app.Driver().RunUntil([&] { return app.IsShown(std::string(kCard) + "/Start"); }, 60));
     const std::string text = TextOf(app, std::string(kCard) + "/Start/Column/Text");
     EXPECT_NE(text.find("„" + box.name + "“"), std::string::npos) << text;
-    EXPECT_NE(text.find(" MB "), std::string::npos) << text;  // some megabytes, in German numbers
+    // Some megabytes, in German numbers, the unit bound to its number.
+    EXPECT_NE(text.find("\u00a0MB "), std::string::npos) << text;
     app.Screenshot("selection_download_start_" + box.id);
 
     ASSERT_TRUE(app.Tap(std::string(kCard) + "/Start/Column/Download"));

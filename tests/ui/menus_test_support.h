@@ -22,6 +22,7 @@ inline const std::string MUSIC_SLIDER = COLUMN + "MusicLevelRow/MusicSlider";
 inline const std::string SOUND_SLIDER = COLUMN + "SoundLevelRow/SoundSlider";
 inline const std::string VOICE_SLIDER = COLUMN + "VoiceLevelRow/VoiceSlider";
 inline const std::string QUIT = COLUMN + "Quit";
+inline const std::string QUIT_CONFIRM = "GlobalUi/Settings/QuitConfirm/Column/";
 inline const std::string HELP_BUTTON = COLUMN + "More/Help";
 inline const std::string CREDITS_BUTTON = COLUMN + "More/Credits";
 inline const std::string HELP = "GlobalUi/Settings/Help";

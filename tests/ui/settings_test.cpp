@@ -127,7 +127,16 @@ TEST(Settings, QuitEndsTheRunningGameAndReturnsToTheDashboard) {
   OpenSettings(app);
   EXPECT_TRUE(app.IsShown(menus::QUIT));
   app.Screenshot("menus_settings_in_game");
+  // A stray tap costs nothing: the game goes on after "Weiterspielen".
   ASSERT_TRUE(app.Tap(menus::QUIT));
+  ASSERT_TRUE(app.IsShown(menus::QUIT_CONFIRM + "Confirm"));
+  app.Screenshot("menus_settings_quit_confirm");
+  ASSERT_TRUE(app.Tap(menus::QUIT_CONFIRM + "Cancel"));
+  app.Driver().RunSeconds(1);
+  EXPECT_FALSE(app.IsShown(menus::QUIT_CONFIRM + "Confirm"));
+  EXPECT_EQ(app.ActiveScene(), "MenusTestGame");
+  ASSERT_TRUE(app.Tap(menus::QUIT));
+  ASSERT_TRUE(app.Tap(menus::QUIT_CONFIRM + "Confirm"));
   ASSERT_TRUE(app.WaitForScene("Dashboard"));
   EXPECT_EQ(engine::SceneManager::FindLoaded("MenusTestGame"), nullptr);
   EXPECT_EQ(engine::SceneManager::Count(), 2);

@@ -155,14 +155,19 @@ void Painter::DrawSliced(const Sprite& sprite, const Rect& r, const Color& color
 
   if (transform_.IsAxisAligned()) {
     // Map the edges to pixels and put the inner seams on whole pixels.
+    if (transform_.a == 0 || transform_.d == 0) return;  // scaled to nothing
     float px[4], py[4];
     for (int i = 0; i < 4; ++i) {
       px[i] = transform_.a * xs[i] + transform_.tx;
       py[i] = transform_.d * ys[i] + transform_.ty;
     }
+    // Rounding a seam must not push it past the outer edges, or a picture
+    // smaller than a pixel grows a sliver outside its rectangle.
+    const float left = std::min(px[0], px[3]), right = std::max(px[0], px[3]);
+    const float bottom = std::min(py[0], py[3]), top = std::max(py[0], py[3]);
     for (int i = 1; i <= 2; ++i) {
-      px[i] = std::round(px[i]);
-      py[i] = std::round(py[i]);
+      px[i] = std::clamp(std::round(px[i]), left, right);
+      py[i] = std::clamp(std::round(py[i]), bottom, top);
     }
     for (int row = 0; row < 3; ++row) {
       for (int col = 0; col < 3; ++col) {

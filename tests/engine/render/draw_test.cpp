@@ -96,3 +96,21 @@ TEST(Draw, RadialFillAndRotationCoverTheRightPixels) {
   EXPECT_EQ(f.At(250, 130), BLUE);     // a corner now points up (141 units)
   EXPECT_EQ(f.At(250 + 95, 95), BACK);  // where the square's corner was
 }
+
+// A sliced picture shrunk to nothing (a badge waiting for its show
+// animation) must leave no stray pixel at its corner.
+TEST(Draw, SlicedPictureScaledToNothingLeavesNoPixel) {
+  for (float scale : {0.0f, 0.002f}) {
+    Frame f;
+    Image& badge = f.Square(*f.canvas, {100.4f, -50.6f}, 100, 0x00FF00);
+    badge.SetSprite(Shapes::Disc(100));
+    badge.SetType(ImageType::Sliced);
+    badge.SetLocalScale({scale, scale});
+    f.rt->Render();
+    const Bitmap& frame = f.rt->GetDisplay().Frame();
+    int lit = 0;
+    for (int y = 0; y < frame.Height(); ++y)
+      for (int x = 0; x < frame.Width(); ++x) lit += frame.At(x, y) != BACK;
+    EXPECT_EQ(lit, 0) << "scale " << scale;
+  }
+}
