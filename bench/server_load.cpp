@@ -26,9 +26,10 @@
 //                        the cores each side used during the phase
 //                        (client_cores: this process; server_cores: the N
 //                        server processes together; db_cores: PostgreSQL, all
-//                        its processes) and machine_busy, the share of all
-//                        the machine's cores busy with anything, other users'
-//                        work included: together they tell which side limits.
+//                        its processes), machine_busy, the share of all the
+//                        machine's cores busy with anything, and other_cores,
+//                        the cores busy with other users' work: together they
+//                        tell which side limits.
 //
 // Targets: >= 20,000 tracking calls per second with p99 <= 5 ms (SQLite, one
 // process); on PostgreSQL, with at least 8 cores, 4 processes >= 2.5 x one
@@ -296,7 +297,12 @@ void ReportCpu(benchmark::State& state, const CpuUse& a, const CpuUse& b, double
   state.counters["server_cores"] = (b.servers - a.servers) / seconds;
   state.counters["db_cores"] = (b.database - a.database) / seconds;
   const double total = b.machineTotal - a.machineTotal;
-  state.counters["machine_busy"] = total > 0 ? (b.machineBusy - a.machineBusy) / total : 0.0;
+  const double busy = total > 0 ? (b.machineBusy - a.machineBusy) / total : 0.0;
+  state.counters["machine_busy"] = busy;
+  // What the rest of the machine did meanwhile: other users' work.
+  const double ours = (b.client - a.client) + (b.servers - a.servers) + (b.database - a.database);
+  state.counters["other_cores"] =
+      std::max(0.0, busy * std::thread::hardware_concurrency() - ours / seconds);
 }
 
 // One spielleiter-server process on the shared PostgreSQL database.

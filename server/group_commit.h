@@ -7,11 +7,14 @@
 //   });
 //   StoreStatus s = turns.Add(row);   // back once `row` is committed (or failed)
 //
-// One thread takes every row that waits (at most kMaxGroup), hands them to
-// `write` together and wakes their callers with the outcome. A caller alone
-// is written at once; under load the rows that arrive while one group
-// commits form the next, so many calls share one commit and its log flush
-// instead of queueing for a flush each.
+// A writing thread takes every row that waits (at most kMaxGroup), hands
+// them to `write` together and wakes their callers with the outcome. A
+// caller alone is written at once; under load the rows that arrive while the
+// groups in progress commit form the next, so many calls share one commit
+// and its log flush instead of queueing for a flush each. With `writers`
+// threads that many groups may be in progress at once, so that the next
+// group's statement runs while one waits for its flush, and one writer that
+// the machine is slow to schedule holds up no one but its own group.
 //
 // `write` must be all or nothing and say which:
 //   Committed  every row is stored;
@@ -45,8 +48,8 @@ class GroupCommit {
 
   static constexpr std::size_t kMaxGroup = 256;
 
-  explicit GroupCommit(Write write) : write_(std::move(write)) {
-    thread_ = std::thread([this] { Loop(); });
+  explicit GroupCommit(Write write, int writers = 1) : write_(std::move(write)) {
+    for (int i = 0; i < std::max(1, writers); ++i) threads_.emplace_back([this] { Loop(); });
   }
   ~GroupCommit() {  // writes what waits, then stops the thread
     {
@@ -54,12 +57,12 @@ class GroupCommit {
       stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    for (auto& t : threads_) t.join();
   }
   GroupCommit(const GroupCommit&) = delete;
   GroupCommit& operator=(const GroupCommit&) = delete;
 
-  // Rows handed in and not yet taken by the writing thread.
+  // Rows handed in and not yet taken by a writing thread.
   std::size_t Waiting() {
     std::lock_guard lock(mutex_);
     return pending_.size();
@@ -119,7 +122,7 @@ class GroupCommit {
   std::condition_variable wake_;
   std::vector<Job*> pending_;
   bool stopping_ = false;
-  std::thread thread_;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace spl::server

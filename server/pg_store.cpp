@@ -143,6 +143,10 @@ constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 constexpr const char* kLockMigration = "SELECT pg_advisory_lock(7351902461)";
 constexpr const char* kUnlockMigration = "SELECT pg_advisory_unlock(7351902461)";
 
+// Groups of answers in progress at once (each holds a connection while it
+// commits): one is written while another waits for its flush.
+constexpr int kTurnWriters = 2;
+
 // How long a call waits for a free connection before it reports a failure.
 constexpr auto kLeaseWait = std::chrono::seconds(10);
 
@@ -158,7 +162,8 @@ int PgStore::SchemaVersion() { return kSchemaVersion; }
 PgStore::PgStore(std::string uri, int connections, ErrorSink onError)
     : uri_(std::move(uri)), maxConnections_(std::max(1, connections)),
       onError_(std::move(onError)),
-      turns_([this](std::span<const TurnRow* const> rows) { return WriteTurns(rows); }) {}
+      turns_([this](std::span<const TurnRow* const> rows) { return WriteTurns(rows); },
+             kTurnWriters) {}
 
 PgStore::~PgStore() = default;
 
