@@ -10,7 +10,7 @@
 // build does not have yet leave the schedule, as in the autoplay tests.
 // The voice is scheduled and mixed as in every headless run. Counters:
 // game_s (the game's own time), minigames, startup_MB (the peak before the
-// game began: start-up with its decoded music) and peak_MB.
+// game began) and peak_MB. Long music is decoded while it plays.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -68,11 +68,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kSecond)
       ->Iterations(1)
       ->UseRealTime();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TargetReporter reporter(kTargetSeconds, benchmark::kSecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (const int rc = bench::RunBenchmarks(argc, argv, kTargetSeconds, benchmark::kSecond)) return rc;
   const double peak = PeakMegabytes();
   std::printf("%-36s %11.1f MB %11.1f MB  %s\n", "peak resident memory", peak, kTargetMegabytes,
               peak <= kTargetMegabytes ? "ok" : "OVER");

@@ -109,10 +109,5 @@ BENCHMARK(BM_LastResult)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Move)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TargetReporter reporter(kTargetUs, benchmark::kMicrosecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, kTargetUs, benchmark::kMicrosecond);
 }

@@ -11,11 +11,8 @@
 // Target: <= 0.5 ms.
 #include <memory>
 
-#include "app/game_manager.h"
-#include "engine/scene/scene_manager.h"
 #include "game/game_catalog.h"
 #include "screen_bench.h"
-#include "ui/player_pieces.h"
 
 namespace {
 
@@ -30,35 +27,10 @@ std::unique_ptr<bench::ScreenBench> OpenEstimateIt(bool solved, std::string* err
     *error = app->Error();
     return nullptr;
   }
-  spl::GameManager& m = *spl::GameManager::Instance();
-  std::vector<spl::PlayerPtr> players;
-  for (int i = 0; i < 4; ++i) {
-    auto p = std::make_shared<spl::Player>();
-    p->Index = p->Id = p->AnchorInfo.Order = i;
-    p->Name = std::string("Spieler ") + static_cast<char>('A' + i);
-    p->Color = spl::PlayerLooks::Of(i).color;
-    players.push_back(p);
-  }
-  m.PrepareGame(false, spl::GameCatalog::Current().baseGame);
-  m.SetPlayers(players);
-  if (!m.StartGame()) {
-    *error = "no game: " + m.StartGameError();
+  if (!bench::ScreenBench::StartFourPlayerGame(spl::GameCatalog::Current().miniGameCountPerPhase, error) ||
+      !app->SwitchTo("EstimateIt", error))
     return nullptr;
-  }
-  m.InitExtraMarkerPlayers();
-  m.SetExtraMarkerPlayer(players.front());
-  m.SetMiniGameNumber(spl::GameCatalog::Current().miniGameCountPerPhase);
-  m.SwitchActiveScene("EstimateIt", true);
   engine::TestDriver& d = app->Driver();
-  const auto active = [] {
-    engine::Scene* s = engine::SceneManager::Active();
-    return s && s->Name() == "EstimateIt";
-  };
-  if (!d.RunUntil(active, 30)) {
-    *error = "EstimateIt did not open";
-    return nullptr;
-  }
-  d.RunSeconds(2);
   const std::string board = kBoard;
   for (int turn = 0; turn < (solved ? 4 : 1); ++turn) {
     d.Tap(board + "Board/Task/Content/Collapse");
@@ -91,10 +63,5 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("BM_MiniGameFrame/EstimateIt/Solution", BM_EstimateItFrame, true)
       ->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TargetReporter reporter(kTargetUs, benchmark::kMicrosecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, kTargetUs, benchmark::kMicrosecond);
 }

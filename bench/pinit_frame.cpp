@@ -12,13 +12,11 @@
 #include <memory>
 
 #include "app/game_manager.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/scroll_view.h"
 #include "game/content.h"
 #include "game/game_catalog.h"
 #include "screen_bench.h"
-#include "ui/player_pieces.h"
 
 namespace {
 
@@ -40,24 +38,9 @@ std::unique_ptr<bench::ScreenBench> OpenPinIt(std::string* error) {
     *error = app->Error();
     return nullptr;
   }
-  spl::GameManager& m = *spl::GameManager::Instance();
-  std::vector<spl::PlayerPtr> players;
-  for (int i = 0; i < 4; ++i) {
-    auto p = std::make_shared<spl::Player>();
-    p->Index = p->Id = p->AnchorInfo.Order = i;
-    p->Name = std::string("Spieler ") + static_cast<char>('A' + i);
-    p->Color = spl::PlayerLooks::Of(i).color;
-    players.push_back(p);
-  }
-  m.PrepareGame(false, spl::GameCatalog::Current().baseGame);
-  m.SetPlayers(players);
-  if (!m.StartGame()) {
-    *error = "no game: " + m.StartGameError();
+  if (!bench::ScreenBench::StartFourPlayerGame(2 * spl::GameCatalog::Current().miniGameCountPerPhase, error))
     return nullptr;
-  }
-  m.InitExtraMarkerPlayers();
-  m.SetExtraMarkerPlayer(players.front());
-  m.SetMiniGameNumber(2 * spl::GameCatalog::Current().miniGameCountPerPhase);
+  spl::GameManager& m = *spl::GameManager::Instance();
   auto content = std::dynamic_pointer_cast<spl::PinItContent>(m.CurrentMiniGameContent());
   if (!content) {
     *error = "mini-game 8 is no PinIt";
@@ -68,17 +51,8 @@ std::unique_ptr<bench::ScreenBench> OpenPinIt(std::string* error) {
   world->latitude = 35.7;
   world->longitude = 139.7;
   m.SetMiniGameContent(world);
-  m.SwitchActiveScene("PinIt", true);
+  if (!app->SwitchTo("PinIt", error)) return nullptr;
   engine::TestDriver& d = app->Driver();
-  const auto active = [] {
-    engine::Scene* s = engine::SceneManager::Active();
-    return s && s->Name() == "PinIt";
-  };
-  if (!d.RunUntil(active, 30)) {
-    *error = "PinIt did not open";
-    return nullptr;
-  }
-  d.RunSeconds(2);
   const std::string game = kGame;
   engine::EventSystem* events = engine::EventSystem::Current();
   for (int turn = 0; turn < 4; ++turn) {
@@ -127,10 +101,5 @@ void BM_PinItPanFrame(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BM_PinItFrame/PanZoomedWorld", BM_PinItPanFrame)->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TargetReporter reporter(kTargetUs, benchmark::kMicrosecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, kTargetUs, benchmark::kMicrosecond);
 }

@@ -37,6 +37,7 @@
 #include "engine/testing/driver.h"
 #include "online/user_session.h"
 #include "screens.h"
+#include "ui/player_pieces.h"
 
 namespace bench {
 
@@ -113,6 +114,47 @@ class ScreenBench {
   void Step() { driver_->GetRuntime().Step(); }
   // The driver, to prepare a screen before it is measured.
   engine::TestDriver& Driver() { return *driver_; }
+
+  // A four-player game of the base set ("Spieler A" to "D", seated in
+  // player order, A holding the extra marker) at mini-game `miniGameNumber`,
+  // as StartGame makes it; false with `error` when it cannot start.
+  static bool StartFourPlayerGame(int miniGameNumber, std::string* error) {
+    spl::GameManager& m = *spl::GameManager::Instance();
+    std::vector<spl::PlayerPtr> players;
+    for (int i = 0; i < 4; ++i) {
+      auto p = std::make_shared<spl::Player>();
+      p->Index = p->Id = p->AnchorInfo.Order = i;
+      p->Name = std::string("Spieler ") + static_cast<char>('A' + i);
+      p->Color = spl::PlayerLooks::Of(i).color;
+      players.push_back(p);
+    }
+    m.PrepareGame(false, spl::GameCatalog::Current().baseGame);
+    m.SetPlayers(players);
+    if (!m.StartGame()) {
+      *error = "no game: " + m.StartGameError();
+      return false;
+    }
+    m.InitExtraMarkerPlayers();
+    m.SetExtraMarkerPlayer(players.front());
+    m.SetMiniGameNumber(miniGameNumber);
+    return true;
+  }
+
+  // Switches to `scene`, runs until it is active and 2 s more (its fades);
+  // false with `error` when it does not open.
+  bool SwitchTo(const std::string& scene, std::string* error) {
+    spl::GameManager::Instance()->SwitchActiveScene(scene, true);
+    const auto active = [&] {
+      engine::Scene* s = engine::SceneManager::Active();
+      return s && s->Name() == scene;
+    };
+    if (!driver_->RunUntil(active, 30)) {
+      *error = scene + " did not open";
+      return false;
+    }
+    driver_->RunSeconds(2);
+    return true;
+  }
 
  private:
   static constexpr const char* kStart = "BenchGameStart";
@@ -207,5 +249,16 @@ class TargetReporter : public benchmark::ConsoleReporter {
   benchmark::TimeUnit unit_;
   std::vector<Line> lines_;
 };
+
+// The tail of every benchmark's main: runs the registered benchmarks with a
+// TargetReporter; 1 for unknown flags, else 0.
+inline int RunBenchmarks(int argc, char** argv, double target, benchmark::TimeUnit unit) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TargetReporter reporter(target, unit);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
 
 }  // namespace bench

@@ -29,10 +29,5 @@ int main(int argc, char** argv) {
   for (const std::string& scene : scenes)
     benchmark::RegisterBenchmark(("BM_ScreenFrame/" + scene).c_str(), BM_ScreenFrame, scene)
         ->Unit(benchmark::kMicrosecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TargetReporter reporter(kTargetUs, benchmark::kMicrosecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, kTargetUs, benchmark::kMicrosecond);
 }

@@ -68,10 +68,5 @@ int main(int argc, char** argv) {
   for (const std::string& scene : scenes)
     benchmark::RegisterBenchmark(("BM_SceneLoad/" + scene).c_str(), BM_SceneLoad, scene)
         ->Unit(benchmark::kMillisecond);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  bench::TargetReporter reporter(kTargetMs, benchmark::kMillisecond);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunBenchmarks(argc, argv, kTargetMs, benchmark::kMillisecond);
 }

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<spl::autoplay::Autoplay> autoplay;
   if (o.autoplay)
     autoplay = std::make_unique<spl::autoplay::Autoplay>(
-        spl::autoplay::AutoplaySettings{.games = o.games, .players = o.players, .skill = o.skill, .seed = seed});
+        spl::autoplay::AutoplaySettings{.games = o.games, .players = o.players, .skill = o.skill, .seed = seed, .tutorial = o.tutorial});
   if (!o.dataDir.empty()) Folders::SetPersistentDataDir(o.dataDir);
   if (!o.cacheDir.empty()) Folders::SetCacheDir(o.cacheDir);
   if (o.headless) UrlOpener::SetLaunching(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include <nlohmann/json.hpp>
@@ -53,7 +54,26 @@ std::vector<std::vector<LonLat>> SplitAtJumps(const std::vector<LonLat>& points)
   return parts;
 }
 
-std::string LayoutJson(const MapDef& m) {
+std::string Hex(Rgba c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", c.r, c.g, c.b);
+  return text;
+}
+
+// The colour the view shows above and below a zoomed-out flat map: the one
+// most of its top and bottom edges have, water or land, so the map seems to
+// go on instead of ending at a band of another colour.
+Rgba EdgeColour(const Image& image) {
+  long water = 0, land = 0;
+  for (int y : {0, image.height - 1})
+    for (int x = 0; x < image.width; ++x) {
+      const Rgba& c = image.At(x, y);
+      (c.r == kWater.r && c.g == kWater.g && c.b == kWater.b ? water : land) += 1;
+    }
+  return water >= land ? kWater : kLand;
+}
+
+std::string LayoutJson(const MapDef& m, const std::string& backgroundColor = "#0E2A47") {
   nlohmann::ordered_json j;
   j["name"] = m.name;
   j["picture"] = m.name + ".jpg";
@@ -66,7 +86,7 @@ std::string LayoutJson(const MapDef& m) {
   j["lonMax"] = m.lonMax;
   j["latMin"] = m.latMin;
   j["latMax"] = m.latMax;
-  j["backgroundColor"] = "#0E2A47";
+  j["backgroundColor"] = backgroundColor;
   j["targetColor"] = "#D55E00";
   return j.dump(2) + "\n";
 }
@@ -199,6 +219,7 @@ MapAsset RenderFlatMap(const MapDef& m, const Topology& countries) {
       }
     if (!rings.empty()) FillRings(out, rings, !m.highlight.empty() && g.name == m.highlight ? kHighlight : kLand);
   }
+  const Rgba background = EdgeColour(out);
 
   // An arc two countries share is a border; one that only one country uses
   // is a coast.
@@ -214,7 +235,7 @@ MapAsset RenderFlatMap(const MapDef& m, const Topology& countries) {
   }
   StrokeLines(out, coasts, kCoastWidth, kCoast);
   StrokeLines(out, borders, kBorderWidth, kBorder);
-  return {EncodeJpeg(out, 90), LayoutJson(m)};
+  return {EncodeJpeg(out, 90), LayoutJson(m, Hex(background))};
 }
 
 }  // namespace content

@@ -22,6 +22,8 @@
 //    "projection": "mercator", "lonMin": -180, "lonMax": 180,
 //    "latMin": -60.0128, "latMax": 80,
 //    "backgroundColor": "#0E2A47", "targetColor": "#D55E00"}
+// A flat map's background is the colour most of its top and bottom edges
+// have (its water or its land), so a zoomed-out map does not end at a band.
 #pragma once
 #include <map>
 #include <optional>

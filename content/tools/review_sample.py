@@ -22,6 +22,13 @@ import os
 import random
 import sys
 
+def german_number(value, decimals, grouped):
+    """A number as the estimate screen shows it: decimal comma, and with a
+    unit thousands grouped by points ("1,9", "10.900 m")."""
+    text = f"{float(value):,.{decimals}f}" if grouped else f"{float(value):.{decimals}f}"
+    return text.replace(",", "_").replace(".", ",").replace("_", ".")
+
+
 QUESTIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "questions")
 KINDS = ["KnowIt", "NotIt", "OrderIt", "EstimateIt", "PinIt", "SeeIt", "ExtraQuestion"]
 TITLES = {
@@ -68,7 +75,9 @@ def visible_lines(kind, row):
             lines.append(f"  {place_number}. {row['item' + digit]}")
     elif kind == "EstimateIt":
         unit = f" {row['unit']}" if row["unit"] else ""
-        lines.append(f"  Lösung: {row['solution']}{unit} (Schieberegler von {row['min']} bis {row['max']})")
+        shown = lambda value: german_number(value, int(row["decimals"] or 0), grouped=bool(row["unit"]))
+        lines.append(f"  Lösung: {shown(row['solution'])}{unit} "
+                     f"(Schieberegler von {shown(row['min'])} bis {shown(row['max'])})")
     elif kind == "PinIt":
         lines.append(f"  Lösung: {place(row)}")
     elif kind == "ExtraQuestion":

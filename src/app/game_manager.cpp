@@ -33,6 +33,7 @@ GameManager::GameManager(AppConfig config) : config_(std::move(config)) {
   });
   gameSaved_ = engine::Connection(GameStarted, [this] {
     isSaving_ = !IsTutorialEnabled;
+    saveNumber_ = 0;
     // After the tutorial the first board screen saves; a new game goes on at the seats.
     if (isSaving_ && !WasTutorialEnabled) SaveGame(scenes::PlayerAnchorSelection);
   });
@@ -275,20 +276,61 @@ void GameManager::EndTutorial(WaitFor waitFor) {
 
 // --- the saved game --------------------------------------------------------------
 
-void GameManager::SaveGame(const std::string& scene) {
-  if (!isSaving_ || IsTutorialEnabled) return;
-  SavedGameStore::Write(Snapshot(scene, false, cardEventIsAvailable ? cardEventIsAvailable() : true));
+nlohmann::json GameManager::ScoresForTrace() const {
+  nlohmann::json scores = nlohmann::json::array();
+  for (const PlayerPtr& p : Players()) scores.push_back({{"player", p->Id}, {"name", p->Name}, {"score", p->Score}});
+  return scores;
 }
 
-void GameManager::SaveGameAfterResult(bool isMiniGame, bool isLast) {
+void GameManager::WriteSavedGame(const std::string& scene, bool advancePending, const ScoreChanges* changes,
+                                 const char* reason) {
+  SavedGame saved = Snapshot(scene, advancePending, cardEventIsAvailable ? cardEventIsAvailable() : true);
+  saved.saveNumber = ++saveNumber_;
+  nlohmann::json line = {{"number", saved.saveNumber}, {"n", MiniGameNumber()}, {"players", ScoresForTrace()}};
+  if (advancePending) line["pending"] = true;
+  else line["scene"] = scene;
+  if (changes) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& [player, change] : *changes) list.push_back({{"player", player->Id}, {"change", change}});
+    line["changes"] = std::move(list);
+    line["reason"] = reason;
+  }
+  engine::Trace::Emit("saving", std::move(line));
+  SavedGameStore::Write(saved);
+}
+
+void GameManager::SaveGame(const std::string& scene) {
   if (!isSaving_ || IsTutorialEnabled) return;
+  WriteSavedGame(scene, false);
+}
+
+void GameManager::ApplyResult(const ScoreChanges& changes, bool isMiniGame, bool isLast) {
+  std::vector<std::pair<Player*, int>> before;
+  for (const auto& [player, change] : changes) {
+    before.push_back({player.get(), player->Score});
+    player->AddScore(change);
+  }
+  SaveAfterResult(isMiniGame, isLast, &changes);
+  for (const auto& [player, old] : before) TraceScore(*player, old, isMiniGame ? "minigame" : "extraquestion");
+}
+
+void GameManager::SaveGameAfterResult(bool isMiniGame, bool isLast) { SaveAfterResult(isMiniGame, isLast, nullptr); }
+
+void GameManager::SaveAfterResult(bool isMiniGame, bool isLast, const ScoreChanges* changes) {
+  if (!isSaving_ || IsTutorialEnabled) return;
+  const char* reason = isMiniGame ? "minigame" : "extraquestion";
   if (isMiniGame && isLast) {
+    nlohmann::json line = {{"number", ++saveNumber_}, {"n", MiniGameNumber()}, {"players", ScoresForTrace()},
+                           {"finished", true}};
+    engine::Trace::Emit("saving", std::move(line));
     DropSavedGame();
     return;
   }
-  const bool available = cardEventIsAvailable ? cardEventIsAvailable() : true;
-  SavedGameStore::Write(isMiniGame ? Snapshot({}, true, available) : Snapshot(scenes::Move, false, available));
+  if (isMiniGame) WriteSavedGame({}, true, changes, reason);
+  else WriteSavedGame(scenes::Move, false, changes, reason);
 }
+
+void GameManager::SaveGameAfterEvent() { SaveGame(scenes::Move); }
 
 void GameManager::DropSavedGame() {
   isSaving_ = false;
@@ -315,7 +357,12 @@ bool GameManager::ResumeSavedGame(WaitFor waitFor) {
   std::string scene = loaded.game.scene;
   if (loaded.game.advancePending) scene = AdvanceAfterMiniGame().nextScene;
   gameStartTime_ = engine::Time::Unscaled();
-  engine::Trace::Emit("resume", {{"n", MiniGameNumber()}, {"scene", scene}});
+  saveNumber_ = loaded.game.saveNumber;
+  engine::Trace::Emit("resume", {{"number", saveNumber_},
+                                 {"n", MiniGameNumber()},
+                                 {"scene", scene},
+                                 {"id", CurrentMiniGameContent() ? CurrentMiniGameContent()->id : 0},
+                                 {"players", ScoresForTrace()}});
   isSaving_ = true;
   SaveGame(scene);  // also when the scene is not a board screen
   if (GlobalUi* ui = GlobalUi::Instance()) Fades::Show(ui->gameControls);

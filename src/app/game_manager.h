@@ -23,6 +23,7 @@
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
 #include "game/game_state.h"
+#include "game/score_changes.h"
 #include "online/server_calls.h"
 #include "online/server_session.h"
 #include "online/user.h"
@@ -125,13 +126,28 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // From `GameStarted` of a real game until it ends, every consistent step
   // is written to the preference store: each switch to a board screen (the
   // seats, the starting player and score, the phase and mini-game splashes,
-  // the move, the extra marker, the phase end) with that screen, and every
-  // applied result. The tutorial is never saved.
+  // the move, the extra marker, the phase end) with that screen, every
+  // applied result and every completed random event. Nothing is saved in
+  // the middle of a mini-game: a restart plays it again from its splash.
+  // The tutorial is never saved.
+  // Each write of the saved game is announced by a trace line `saving`
+  // (its number, n, scene or pending, the scores it holds; a result's score
+  // changes; `finished` for the deletion after the last result). A result's
+  // `score` lines follow the write, so the trace never tells a score that a
+  // restart could lose.
   void SaveGame(const std::string& scene);
-  // A result's scores are applied. A mini-game's result goes on where ending
+  // Applies a result's score changes (each score clamped at 0) and saves
+  // the game before the trace tells of them, so that a score in the trace
+  // is one a restart keeps. `isLast`: the game's last result.
+  void ApplyResult(const ScoreChanges& changes, bool isMiniGame, bool isLast);
+  // Saves after a result whose scores are applied (ApplyResult does both;
+  // tests call this alone). A mini-game's result goes on where ending
   // the mini-game leads; the last one finishes the game (nothing stays
   // behind); an event's result goes on at the move screen.
   void SaveGameAfterResult(bool isMiniGame, bool isLast);
+  // A random event was completed (its effect applied): the game goes on at
+  // the move screen, where that player has had their event.
+  void SaveGameAfterEvent();
   // A finished, quit or dropped game: the saved state is deleted.
   void DropSavedGame();
   bool HasSavedGame() const;
@@ -141,7 +157,7 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // dashboard's notice says so.
   bool ResumeSavedGame(WaitFor waitFor);
   // The card event's availability lives in the events layer, which sets
-  // these; unset, it is saved as available.
+  // these when the base scene is built; unset, it is saved as available.
   std::function<bool()> cardEventIsAvailable;
   std::function<void(bool)> setCardEventIsAvailable;
 
@@ -195,6 +211,12 @@ class GameManager : public Singleton<GameManager>, public GameState {
   // they disconnect before the signals of the base go).
   engine::Connection blockListSent_, gameStartTracked_, missingScene_, gameSaved_;
   bool isSaving_ = false;  // a real game is under way: its steps are saved
+  // `changes` and `reason`: the result whose scores this save holds (for the trace).
+  void WriteSavedGame(const std::string& scene, bool advancePending, const ScoreChanges* changes = nullptr,
+                      const char* reason = nullptr);
+  void SaveAfterResult(bool isMiniGame, bool isLast, const ScoreChanges* changes);
+  nlohmann::json ScoresForTrace() const;
+  int saveNumber_ = 0;  // of the game in progress
 };
 
 }  // namespace spl

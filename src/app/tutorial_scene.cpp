@@ -4,8 +4,15 @@
 #include "app/global_ui.h"
 #include "app/shared/ui_fades.h"
 #include "engine/anim/tweens.h"
+#include "engine/core/trace.h"
 
 namespace spl {
+
+namespace {
+void TraceStep(const engine::Scene& scene, int index, bool forwards) {
+  engine::Trace::Emit("tutorial.step", {{"scene", scene.Name()}, {"step", index}, {"forwards", forwards}});
+}
+}  // namespace
 
 TutorialScene::TutorialScene(engine::Scene& s) : scene(s) {}
 
@@ -18,6 +25,7 @@ engine::Task<> TutorialScene::Start() {
   if (steps.empty()) co_return;
   const bool forwards = GameManager::Instance()->IsForwardsSwitch();
   stepIndex = forwards ? 0 : static_cast<int>(steps.size()) - 1;
+  TraceStep(scene, stepIndex, forwards);
   transition = steps[static_cast<std::size_t>(stepIndex)]->Show(forwards);
 }
 
@@ -40,6 +48,7 @@ void TutorialScene::GoTo(int newIndex) {
   s.Insert(0, steps[static_cast<std::size_t>(stepIndex)]->Hide(forwards));
   s.Insert(0, steps[static_cast<std::size_t>(newIndex)]->Show(forwards));
   stepIndex = newIndex;
+  TraceStep(scene, stepIndex, forwards);
   transition = s;
 }
 

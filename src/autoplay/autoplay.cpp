@@ -52,7 +52,7 @@ bool AutoplayReport::Ok() const {
 }
 
 std::string Describe(const GameReport& g) {
-  std::string line = "game " + std::to_string(g.number) + ": " + (g.ok ? "ok" : "FAILED: " + g.reason) + ", " +
+  std::string line = "game " + std::to_string(g.number) + ": " + (g.ok ? "ok" : "FAILED: " + g.reason) + (g.resumed ? ", resumed" : "") + ", " +
                      std::to_string(g.players.size()) + " players (";
   for (std::size_t i = 0; i < g.players.size(); ++i)
     line += (i ? ", " : "") + g.players[i].name + " " + std::to_string(g.players[i].score);
@@ -86,7 +86,7 @@ AutoplayReport Autoplay::Run(engine::Runtime& runtime, const std::function<void(
 
   for (int number = 1; number <= settings_.games; ++number) {
     const int players = settings_.players ? settings_.players : 2 + (number - 1) % 3;
-    bot.PrepareGame(players);
+    bot.PrepareGame(players, settings_.tutorial);
     watch.BeginGame();
     GameReport game;
     game.number = number;
@@ -139,6 +139,7 @@ AutoplayReport Autoplay::Run(engine::Runtime& runtime, const std::function<void(
         break;
       }
     }
+    game.resumed = bot.Resumed();
     game.players = watch.Players();
     game.miniGames = watch.MiniGames();
     game.seconds = Since(start);
@@ -151,6 +152,7 @@ AutoplayReport Autoplay::Run(engine::Runtime& runtime, const std::function<void(
     nlohmann::json line = {{"game", number}, {"players", ids},       {"scores", scores},
                            {"minigames", game.miniGames.size()},     {"seconds", game.seconds},
                            {"ok", game.ok}};
+    if (game.resumed) line["resumed"] = true;
     if (!game.ok) line["reason"] = game.reason;
     engine::Trace::Emit("autoplay", std::move(line));
     report.games.push_back(game);

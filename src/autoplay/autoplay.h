@@ -7,7 +7,8 @@
 //   AutoplayReport report = autoplay.Run(*runtime, [](const GameReport& g) { puts(Describe(g).c_str()); });
 //
 // A game is good when it reached the victory screen and the bot is back on
-// the dashboard. It fails on
+// the dashboard. When the dashboard offers a saved game, the bot goes on
+// with it (its `resume` line names the players) instead of starting anew. It fails on
 //   - a screen that makes no progress for `stuckSeconds` of game time (no
 //     trace line but voice, music and requests: game_watch.h),
 //   - an `error` line in the trace,
@@ -45,6 +46,7 @@ struct AutoplaySettings {
   double eventChance = 0.35;  // chance of a random event in a move
   std::uint64_t seed = 1;     // the bot's own choices (the app has its own seed)
   double stuckSeconds = 120;  // game time without progress that counts as stuck
+  bool tutorial = false;      // each game: the tutorial from the dashboard, then the real game it leads into
 };
 
 struct GameReport {
@@ -54,6 +56,7 @@ struct GameReport {
   double seconds = 0;                        // wall time
   double gameSeconds = 0;                    // game time
   bool ok = false;
+  bool resumed = false;                      // went on from a saved game
   std::string reason;                        // when not ok
 };
 

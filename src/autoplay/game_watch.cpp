@@ -31,6 +31,11 @@ void GameWatch::See(const nlohmann::json& line) {
     players_.clear();
     for (const auto& p : line.value("players", nlohmann::json::array()))
       players_.push_back({p.value("player", 0), p.value("name", ""), 0});
+  } else if (ev == "resume") {
+    // A saved game goes on: its players as they stood.
+    players_.clear();
+    for (const auto& p : line.value("players", nlohmann::json::array()))
+      players_.push_back({p.value("player", 0), p.value("name", ""), p.value("score", 0)});
   } else if (ev == "score") {
     for (Player& p : players_)
       if (p.id == line.value("player", -1)) p.score = line.value("new", 0);

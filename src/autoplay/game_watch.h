@@ -37,7 +37,8 @@ class GameWatch {
     std::string name;
     int score = 0;
   };
-  // The current game's players in setup order, with their latest scores.
+  // The current game's players in setup order (from its start, or from
+  // the `resume` line of a saved game), with their latest scores.
   const std::vector<Player>& Players() const { return players_; }
   // The kinds of the mini-games begun, in order.
   const std::vector<std::string>& MiniGames() const { return miniGames_; }

@@ -37,11 +37,15 @@ constexpr float OVERSHOOT = 40;
 PlayerBot::PlayerBot(Finger& finger, std::uint64_t seed, BotStyle style)
     : finger_(finger), rng_(seed ^ 0x5eed'b075'0000'0001ULL), style_(style) {}
 
-void PlayerBot::PrepareGame(int players) {
+void PlayerBot::PrepareGame(int players, bool tutorial) {
   players_ = std::clamp(players, 2, 4);
   wantGame_ = true;
+  tutorial_ = tutorial;
+  steppedOutOf_.clear();
+  eventsConsidered_.clear();
   quitting_ = false;
   leftVictory_ = false;
+  resumed_ = false;
   problem_.clear();
   intents_.clear();
 }
@@ -94,6 +98,10 @@ void PlayerBot::Look() {
     scene_ = scene;
     visit_ = VisitState{};
     seen_.clear();
+    if (!steppedOutOf_.empty()) {  // back out of a tutorial screen, or on it again
+      visit_.pageBackDone = true;
+      if (scene == steppedOutOf_) steppedOutOf_.clear();
+    }
     // Half the time the players listen to the moderator a while.
     readyAt_ = now + (Chance(0.5) ? Uniform(0.4, 1.5) : Uniform(2, 9));
   }
@@ -102,6 +110,7 @@ void PlayerBot::Look() {
     LookQuit();
     return;
   }
+  if (tutorial_ && LookTutorial(scene)) return;
   if (scene == "Terms" || scene == "TutorialSelection") LookStart(scene);
   else if (scene == "Dashboard") LookDashboard();
   else if (scene == "GameSelection") TapIf("GameSelection/Screen/Content/List/Box0/Texts/Buttons/Play");
@@ -163,7 +172,20 @@ void PlayerBot::LookDashboard() {
     if (Node* close = notice->Find("Card/Column/Buttons/Close")) TapNode(close, "Dashboard notice");
     return;
   }
-  if (wantGame_ && TapIf("Dashboard/Screen/Menu/Column/NewGame")) wantGame_ = false;
+  if (LookSavedGameOffer()) return;
+  const std::string start = tutorial_ ? "Dashboard/Screen/Menu/Column/Tutorial" : "Dashboard/Screen/Menu/Column/NewGame";
+  if (wantGame_ && TapIf(start)) wantGame_ = false;
+}
+
+bool PlayerBot::LookSavedGameOffer() {
+  const std::string offer = "Dashboard/Screen/SavedGame";
+  if (!Shown(Find(offer))) return false;
+  // The players come back to the game they were playing: it is this run's game.
+  if (wantGame_ && TapIf(offer + "/Card/Column/Buttons/Resume")) {
+    wantGame_ = false;
+    resumed_ = true;
+  }
+  return true;
 }
 
 void PlayerBot::LookPlayerSetup() {

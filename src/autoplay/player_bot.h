@@ -4,7 +4,8 @@
 //
 // What it does, screen by screen (the node paths are in README.md):
 //   start-up      ticks the terms, declines the tutorial
-//   Dashboard     starts a new game when the run asks for one (`NewGame`)
+//   Dashboard     starts a new game when the run asks for one (`NewGame`),
+//                 or goes on with the saved game when one is offered
 //   PlayerSetup   K players of random colours with typed names (some with
 //                 umlauts, now and then an empty one for the default name)
 //   seats         drags each marker to a seat of its own
@@ -20,6 +21,11 @@
 //                 cancelled once first), its extra question answered as
 //                 the solo games' questions
 //   victory       goes on to the dashboard
+// With `tutorial` the dashboard's tutorial entry starts the game instead
+// (player_bot_tutorial.cpp): on every tutorial screen the players read on
+// page by page, go one page back once (a one-page screen: back to the
+// screen before and on again) and tap the page's own continue button where
+// the shared ones are hidden; the real game that follows is played as usual.
 // A person waits for what moves to settle and reacts after a moment; the
 // bot does too (a few tenths of a second; on a new screen sometimes longer,
 // listening to the moderator).
@@ -28,6 +34,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,8 +59,9 @@ class PlayerBot {
  public:
   PlayerBot(Finger& finger, std::uint64_t seed, BotStyle style);
 
-  // The next game: K players (2..4). The dashboard starts it.
-  void PrepareGame(int players);
+  // The next game: K players (2..4). The dashboard starts it, with
+  // `tutorial` through its tutorial entry.
+  void PrepareGame(int players, bool tutorial = false);
   // Leaves the game through the settings' quit (after a failure).
   void Quit() { quitting_ = true; }
 
@@ -63,6 +71,8 @@ class PlayerBot {
 
   // The victory screen has been left: the game is over for the bot.
   bool LeftVictory() const { return leftVictory_; }
+  // This game went on from a saved game ("Spiel fortsetzen").
+  bool Resumed() const { return resumed_; }
   // Something on the screen contradicts the question it should show;
   // empty while all is well.
   const std::string& Problem() const { return problem_; }
@@ -92,6 +102,7 @@ class PlayerBot {
 
   void LookStart(const std::string& scene);
   void LookDashboard();
+  bool LookSavedGameOffer();  // true while the dashboard offers a saved game
   void LookPlayerSetup();
   void LookSeats();
   void LookStartingPlayer();
@@ -108,14 +119,22 @@ class PlayerBot {
   void LookAnnouncement(const std::string& scene);
   void LookExtraQuestion();
   bool LookQuit();
+  // Tutorial screens and the tutorial's last screen; false on any other.
+  bool LookTutorial(const std::string& scene);
 
   Finger& finger_;
   std::mt19937_64 rng_;
   BotStyle style_;
   int players_ = 2;
   bool wantGame_ = false;
+  bool tutorial_ = false;
+  // The one-page tutorial screen the players went back from, until they
+  // are on it again: the screen before is entered backwards and only left.
+  std::string steppedOutOf_;
+  std::set<std::string> eventsConsidered_;  // tutorial move screens whose buzzers the players thought of
   bool quitting_ = false;
   bool leftVictory_ = false;
+  bool resumed_ = false;
   std::string problem_;
   std::string lastGesture_;
   void Note(const std::string& gesture, const std::string& path);
@@ -152,6 +171,8 @@ class PlayerBot {
     bool estimateClose = false;
     engine::Vec2 guess;      // a pin's guess, as a fraction of the map in sight
     double turnSince = 0;
+    // Tutorial screens
+    bool pageBackDone = false;  // the players went a page back (or need not)
   } visit_;
 };
 

@@ -87,6 +87,7 @@ engine::Task<> AssetBundleBulkLoader::Init() {
 
 engine::Task<> AssetBundleBulkLoader::LoadRemoteAssetBundles() {
   downloadedBytes = 0;
+  hasStorageError_ = false;
   AssetBundleManager& manager = *AssetBundleManager::Instance();
   auto& bundles = manager.AssetBundles();
   for (std::size_t i = 0; i < assetBundleInfos.size(); ++i) {
@@ -106,6 +107,7 @@ engine::Task<> AssetBundleBulkLoader::LoadRemoteAssetBundles() {
       if (name == LocalizationManager::ASSET_BUNDLE_NAME)
         if (auto* localization = LocalizationManager::Instance()) co_await localization->Load(bundle);
     }
+    if (currentAssetBundleLoader->StorageError()) hasStorageError_ = true;
     downloadedBytes += currentAssetBundleLoader->DownloadedBytes();
     currentAssetBundleLoader.reset();
   }

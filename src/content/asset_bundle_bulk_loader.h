@@ -24,7 +24,10 @@
 // a bundle) is dropped by the cache (trace `bundle` "reject") and logged, and
 // the cached older version is opened later instead. A good one replaces the
 // registered bundle of its name (the old one is unloaded) and, for
-// "localization", the texts at once. This step never sets HasError.
+// "localization", the texts at once. This step never sets HasError; a
+// download that failed because the cache could not be written (read-only,
+// the disk full) sets HasStorageError, so the players are not sent to check
+// their internet connection.
 //
 // LoadCachedAssetBundles opens every listed name that is not registered yet
 // from the newest cached version, without any request; a damaged or missing
@@ -60,6 +63,8 @@ class AssetBundleBulkLoader {
   engine::Task<> Load();
 
   bool HasError() const { return hasError_; }
+  // The last LoadRemoteAssetBundles could not write a download to the cache.
+  bool HasStorageError() const { return hasStorageError_; }
   const std::string& SizeUnit() const { return sizeUnit_; }
   float Size() const { return size_; }
   float DownloadedSize() const;
@@ -77,6 +82,7 @@ class AssetBundleBulkLoader {
   std::unique_ptr<AssetBundleLoader> currentAssetBundleLoader;
   int webRequestTimeout_;
   bool hasError_ = false;
+  bool hasStorageError_ = false;
   std::string sizeUnit_;
   float size_ = 0;
 };

@@ -100,6 +100,7 @@ void AnnouncementEvent::OnNextClick() {
   if (closing_ || !player) return;
   player->HasTriggeredRandomEvent = true;
   Complete(*player);
+  if (GameManager* manager = GameManager::Instance()) manager->SaveGameAfterEvent();
   Hide();
 }
 

@@ -9,7 +9,7 @@
 //     engine::ClipReference DrawClip() override { return audio->GetCardEventClip(); }
 //     void Complete(Player& p) override { CardEventInfo::isAvailable = false; }
 //   };
-//   AnnouncementEvent::Register<CardEvent>("CardEvent");
+//   RegisterStartedScreen<CardEvent>("CardEvent");   // app/screen_registry.h
 //
 // The screen (node paths from the scene's canvas):
 //   <Scene>/Screen                  the whole overlay (`canvasGroup`)
@@ -53,14 +53,6 @@ class AnnouncementEvent {
   virtual ~AnnouncementEvent() = default;
   AnnouncementEvent(const AnnouncementEvent&) = delete;
   AnnouncementEvent& operator=(const AnnouncementEvent&) = delete;
-
-  template <typename T>
-  static void Register(const std::string& name) {
-    engine::SceneManager::Register(name, [](engine::Scene& scene) {
-      T& screen = scene.Make<T>(scene);
-      scene.Tasks().Start(screen.Start());
-    });
-  }
 
   engine::Scene& scene;
   engine::Node& canvasGroup;

@@ -6,8 +6,8 @@
 #include "app/base_scene.h"
 #include "app/game_manager.h"
 #include "app/scene_names.h"
+#include "app/screen_registry.h"
 #include "engine/core/signal.h"
-#include "engine/scene/scene_manager.h"
 #include "events/action_event.h"
 #include "events/card_event.h"
 #include "events/event_settings.h"
@@ -20,10 +20,13 @@
 namespace spl {
 
 namespace {
-// Every game start makes the card event possible again.
+// Every game start makes the card event possible again; the saved game
+// keeps whether it still is, and a resumed game sets it back.
 void OnBaseSceneBuilt(engine::Scene& scene, GlobalUi&) {
   GameManager* manager = GameManager::Instance();
   if (!manager) return;
+  manager->cardEventIsAvailable = [] { return CardEventInfo::isAvailable; };
+  manager->setCardEventIsAvailable = [](bool available) { CardEventInfo::isAvailable = available; };
   scene.Own(std::make_unique<engine::Connection>(manager->CardEventBecameAvailable,
                                                  [] { CardEventInfo::isAvailable = true; }));
 }
@@ -32,18 +35,13 @@ std::optional<engine::Signal<engine::Scene&, GlobalUi&>::Id> baseSceneBuilt;
 }  // namespace
 
 bool RegisterEventScreens(const std::string& configFolder, std::string* error) {
-  auto settings = EventSettings::LoadFolder(configFolder, error);
-  if (!settings) return false;
-  EventSettings::Install(std::move(*settings));
+  if (!InstallSettings(EventSettings::LoadFolder(configFolder, error))) return false;
   CardEventInfo::isAvailable = true;
-  engine::SceneManager::Register(scenes::ExtraQuestionEvent, [](engine::Scene& scene) {
-    ExtraQuestionEvent& screen = scene.Make<ExtraQuestionEvent>(scene);
-    scene.Tasks().Start(screen.Start());
-  });
-  AnnouncementEvent::Register<ActionEvent>(scenes::ActionEvent);
-  AnnouncementEvent::Register<CardEvent>(scenes::CardEvent);
-  AnnouncementEvent::Register<JokerEvent>(scenes::JokerEvent);
-  AnnouncementEvent::Register<MoveEvent>(scenes::MoveEvent);
+  RegisterStartedScreen<ExtraQuestionEvent>(scenes::ExtraQuestionEvent);
+  RegisterStartedScreen<ActionEvent>(scenes::ActionEvent);
+  RegisterStartedScreen<CardEvent>(scenes::CardEvent);
+  RegisterStartedScreen<JokerEvent>(scenes::JokerEvent);
+  RegisterStartedScreen<MoveEvent>(scenes::MoveEvent);
   InstallRandomEventTrigger();
   // Registering again (a test's fresh app) replaces the earlier listener.
   if (baseSceneBuilt) BaseSceneBuilt().Disconnect(*baseSceneBuilt);

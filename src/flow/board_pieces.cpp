@@ -5,6 +5,7 @@
 #include "app/game_manager.h"
 #include "engine/ui/ui.h"
 #include "flow/board_pictures.h"
+#include "flow/flow_settings.h"
 #include "ui/player_pieces.h"
 #include "ui/result_icon.h"
 #include "ui/widgets/double_sided_image.h"
@@ -64,18 +65,29 @@ GameBoard::GameBoard(Node& rectTransform, Image& device, std::vector<GameBoardPa
     : rectTransform(rectTransform), device(device), gameBoardParts(std::move(parts)) {}
 
 void GameBoard::Init() {
-  if (GameManager* manager = GameManager::Instance()) Init(manager->Players());
+  const int seats = static_cast<int>(FlowSettings::Current().playerAnchorSelection.playerAnchorInfos.size());
+  if (GameManager* manager = GameManager::Instance()) Init(manager->Players(), std::max(seats, COLOURS));
 }
 
-void GameBoard::Init(const std::vector<PlayerPtr>& players) {
-  for (Image* m : PlayerMarkers) m->Destroy();
+void GameBoard::Init(const std::vector<PlayerPtr>& players, int seatCount) {
+  for (Image* m : PlayerMarkers)
+    if (m) m->Destroy();
   PlayerMarkers.assign(players.size(), nullptr);
   std::vector<int> left;  // the working copy of the colours
   for (int id = 0; id < COLOURS; ++id) left.push_back(id);
+  const int parts = static_cast<int>(gameBoardParts.size());
   std::vector<bool> taken(gameBoardParts.size(), false);
-  for (const PlayerPtr& p : players) {
-    const int seat = p->AnchorInfo.Order;
-    if (seat < 0 || seat >= static_cast<int>(gameBoardParts.size())) continue;
+  std::vector<PlayerPtr> seated = players;
+  std::stable_sort(seated.begin(), seated.end(),
+                   [](const PlayerPtr& a, const PlayerPtr& b) { return a->AnchorInfo.Order < b->AnchorInfo.Order; });
+  for (const PlayerPtr& p : seated) {
+    const int order = p->AnchorInfo.Order;
+    if (order < 0 || order >= std::max(seatCount, 1) || p->Index < 0 ||
+        p->Index >= static_cast<int>(PlayerMarkers.size()))
+      continue;
+    int seat = order * parts / std::max(seatCount, 1);
+    for (int k = 0; k < parts && taken[static_cast<std::size_t>(seat)]; ++k) seat = (seat + 1) % parts;
+    if (taken[static_cast<std::size_t>(seat)]) continue;  // more players than quarters
     GameBoardPart& part = gameBoardParts[static_cast<std::size_t>(seat)];
     part.image.SetSprite(board::BoardPart(p->Id));
     left.erase(std::remove(left.begin(), left.end(), p->Id), left.end());

@@ -46,11 +46,17 @@ class GameBoard : public engine::NodeComponent {
   // One figure per player, in players order (made by Init).
   std::vector<engine::Image*> PlayerMarkers;
 
-  // The quarter at every player's seat (AnchorInfo.Order) shows the
-  // player's colour with the player's figure on it; the free seats get the
-  // colours nobody plays, in colour order. Players of GameManager::Players.
+  // The quarter at every player's seat shows the player's colour with the
+  // player's figure on it; the free quarters get the colours nobody plays,
+  // in colour order. The `seatCount` seats round the table (AnchorInfo.Order
+  // counts them clockwise from the bottom left) share the four quarters in
+  // order: with six seats, seats 0 and 1 lie at the first quarter, 2 at the
+  // second, 3 and 4 at the third, 5 at the fourth. Two players at one
+  // quarter: the later one in seating order takes the next free quarter
+  // clockwise, so every player has a figure. Init() takes the players of
+  // GameManager::Players and the seats of the seat selection.
   void Init();
-  void Init(const std::vector<PlayerPtr>& players);
+  void Init(const std::vector<PlayerPtr>& players, int seatCount = 4);
 };
 
 // A quarter's track with a move: the figure where it stood and where it goes.

@@ -1,7 +1,7 @@
 #include "flow/board_screens.h"
 
 #include "app/scene_names.h"
-#include "engine/scene/scene_manager.h"
+#include "app/screen_registry.h"
 #include "flow/board_settings.h"
 #include "flow/extra_marker.h"
 #include "flow/move.h"
@@ -10,18 +10,8 @@
 
 namespace spl {
 
-namespace {
-// A screen whose controller is built with its scene and lives as long.
-template <typename Screen>
-void RegisterScreen(const char* name) {
-  engine::SceneManager::Register(name, [](engine::Scene& scene) { scene.Make<Screen>(scene); });
-}
-}  // namespace
-
 bool RegisterBoardScreens(const std::string& configFolder, std::string* error) {
-  auto settings = BoardSettings::LoadFolder(configFolder, error);
-  if (!settings) return false;
-  BoardSettings::Install(std::move(*settings));
+  if (!InstallSettings(BoardSettings::LoadFolder(configFolder, error))) return false;
   RegisterScreen<Move>(scenes::Move);
   RegisterScreen<PhaseEnd>(scenes::PhaseEnd);
   RegisterScreen<Round4End>(scenes::Round4End);

@@ -1,7 +1,7 @@
 #include "flow/screens.h"
 
 #include "app/scene_names.h"
-#include "engine/scene/scene_manager.h"
+#include "app/screen_registry.h"
 #include "flow/flow_settings.h"
 #include "flow/player_anchor_selection.h"
 #include "flow/minigame_splash.h"
@@ -13,18 +13,8 @@
 
 namespace spl {
 
-namespace {
-// A screen whose controller is built with its scene and lives as long.
-template <typename Screen>
-void RegisterScreen(const char* name) {
-  engine::SceneManager::Register(name, [](engine::Scene& scene) { scene.Make<Screen>(scene); });
-}
-}  // namespace
-
 bool RegisterFlowScreens(const std::string& configFolder, std::string* error) {
-  auto settings = FlowSettings::LoadFolder(configFolder, error);
-  if (!settings) return false;
-  FlowSettings::Install(std::move(*settings));
+  if (!InstallSettings(FlowSettings::LoadFolder(configFolder, error))) return false;
   RegisterScreen<PlayerSetup>(scenes::PlayerSetup);
   RegisterScreen<PlayerAnchorSelection>(scenes::PlayerAnchorSelection);
   TutorialScene::Register<StartingPlayer>(scenes::StartingPlayer);

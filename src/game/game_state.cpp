@@ -88,6 +88,9 @@ bool GameState::StartGame(std::string* error) {
   engine::Trace::Emit("game.start", {{"tutorial", IsTutorialEnabled}, {"expansion", SelectedExpansion.id},
                                      {"players", players}});
   engine::Trace::Emit("schedule", {{"kinds", kinds}});
+  // After the tutorial the players keep their seats: the real game's trace
+  // names them again, as a game's own record.
+  if (WasTutorialEnabled && !extraMarkerPlayers_.empty()) InitExtraMarkerPlayers();
   GameStarted.Emit();
   return true;
 }
@@ -154,7 +157,11 @@ bool GameState::InitMiniGameContents(std::string* error) {
 
 int GameState::GetMiniGameScore(bool isCorrect, bool isSubstituteAnswer) const {
   if (isSubstituteAnswer) return isCorrect ? 2 : 0;
-  const int i = Phase() - 1;
+  return MiniGameScoreInPhase(Phase(), isCorrect);
+}
+
+int GameState::MiniGameScoreInPhase(int phase, bool isCorrect) {
+  const int i = phase - 1;
   return isCorrect ? i + 3 : -i;
 }
 
@@ -169,6 +176,10 @@ int GameState::GetRankedMiniGameScore(int rank) const {
 void GameState::ApplyScore(Player& player, int delta, const char* reason) {
   const int old = player.Score;
   player.AddScore(delta);
+  TraceScore(player, old, reason);
+}
+
+void GameState::TraceScore(const Player& player, int old, const char* reason) {
   engine::Trace::Emit("score", {{"player", player.Id}, {"old", old}, {"new", player.Score},
                                 {"delta", player.Score - old}, {"reason", reason}});
 }
@@ -262,7 +273,7 @@ SavedGame GameState::Snapshot(const std::string& scene, bool advancePending, boo
   g.expansion = SelectedExpansion.id;
   for (const PlayerPtr& p : players_)
     g.players.push_back({p->Index, p->Id, p->Name, p->Color, p->Icon, p->AnchorInfo, p->Score, p->OldScore,
-                         p->UsedJokers});
+                         p->UsedJokers, p->HasTriggeredRandomEvent});
   for (std::size_t i = 0; i < miniGames_.size(); ++i) {
     g.miniGames.push_back(miniGames_[i] ? miniGames_[i]->name : "");
     g.questions.push_back(i < miniGameContents_.size() && miniGameContents_[i] ? miniGameContents_[i]->id : 0);
@@ -308,6 +319,7 @@ bool GameState::Restore(const SavedGame& saved, std::string* error) {
     p->Score = std::max(sp.score, 0);
     p->OldScore = sp.oldScore;
     p->UsedJokers = sp.usedJokers;
+    p->HasTriggeredRandomEvent = sp.hasTriggeredRandomEvent;
     players.push_back(std::move(p));
   }
   auto byId = [&players](const std::optional<int>& id, PlayerPtr* out) {

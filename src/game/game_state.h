@@ -83,9 +83,13 @@ class GameState {
 
   // --- scoring -----------------------------------------------------------
   int GetMiniGameScore(bool isCorrect, bool isSubstituteAnswer) const;
+  // A solo answer's points in phase `phase` (1-based): right or wrong.
+  static int MiniGameScoreInPhase(int phase, bool isCorrect);
   int GetRankedMiniGameScore(int rank) const;
   // AddScore with a trace line; `reason` as in the trace ("minigame", ...).
   void ApplyScore(Player& player, int delta, const char* reason);
+  // The trace line of a score that went from `old` to the player's Score.
+  static void TraceScore(const Player& player, int old, const char* reason);
 
   // --- substitute player -------------------------------------------------
   // One of the other players with the lowest score, drawn uniformly.

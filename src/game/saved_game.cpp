@@ -95,7 +95,8 @@ json SavedGame::ToJson() const {
                     {"rotation", p.anchorInfo.rotation}}},
                   {"score", p.score},
                   {"oldScore", p.oldScore},
-                  {"usedJokers", p.usedJokers}});
+                  {"usedJokers", p.usedJokers},
+                  {"hasTriggeredRandomEvent", p.hasTriggeredRandomEvent}});
   // 64-bit words as text: a JSON reader elsewhere may hold numbers as doubles.
   json rnd = json::array();
   for (std::uint64_t w : random) rnd.push_back(std::to_string(w));
@@ -115,7 +116,8 @@ json SavedGame::ToJson() const {
           {"cardEventIsAvailable", cardEventIsAvailable},
           {"random", rnd},
           {"scene", scene},
-          {"advancePending", advancePending}};
+          {"advancePending", advancePending},
+          {"saveNumber", saveNumber}};
 }
 
 std::optional<SavedGame> SavedGame::FromJson(const json& j, std::string* error) {
@@ -152,6 +154,7 @@ std::optional<SavedGame> SavedGame::FromJson(const json& j, std::string* error) 
     p.score = r.Int(pj, "score");
     p.oldScore = r.Int(pj, "oldScore");
     for (int joker : r.Ints(pj, "usedJokers")) p.usedJokers.insert(joker);
+    p.hasTriggeredRandomEvent = r.Bool(pj, "hasTriggeredRandomEvent");
     g.players.push_back(std::move(p));
   }
   for (const json& k : r.Array(j, "miniGames")) {
@@ -180,6 +183,7 @@ std::optional<SavedGame> SavedGame::FromJson(const json& j, std::string* error) 
   }
   g.scene = r.Text(j, "scene");
   g.advancePending = r.Bool(j, "advancePending");
+  g.saveNumber = r.Int(j, "saveNumber");
   if (!r.Ok()) return std::nullopt;
   if (g.players.empty() || g.miniGames.size() != g.questions.size() || g.miniGames.empty()) {
     if (error) *error = "players or schedule missing";

@@ -8,7 +8,8 @@
 //   if (loaded.kind == LoadedGame::Found) game.Restore(loaded.game, &error);
 //
 // What is kept: the content set, every player (name, colour, icon, seat,
-// score, old score, jokers used), the schedule by kind name and its
+// score, old score, jokers used, whether they have had their random event
+// since the last mini-game), the schedule by kind name and its
 // questions by id, the mini-game number, the active and original player,
 // the seating order and holder of the extra marker, the substitute flag,
 // whether the card event may still be drawn, the random generator's state
@@ -45,11 +46,12 @@ struct SavedPlayer {
   PlayerAnchorInfo anchorInfo;
   int score = 0, oldScore = 0;
   std::set<int> usedJokers;
+  bool hasTriggeredRandomEvent = false;  // one event per interval, a restart included
 };
 
 struct SavedGame {
   // Raise when the meaning of a field changes; older values are dropped.
-  static constexpr int VERSION = 1;
+  static constexpr int VERSION = 2;
 
   std::string expansion;  // Expansion::id ("" for the base game)
   std::vector<SavedPlayer> players;  // in setup order
@@ -65,6 +67,7 @@ struct SavedGame {
   std::array<std::uint64_t, 4> random{};
   std::string scene;  // the screen to open when the game goes on
   bool advancePending = false;
+  int saveNumber = 0;  // 1 for the game's first save, one more each time (the trace names it)
 
   nlohmann::json ToJson() const;
   // Null with `error` set when `json` is not a complete value of this version.

@@ -11,14 +11,7 @@ namespace spl {
 using namespace engine;
 
 BattleGame::BattleGame(Scene& s, const std::string& sceneName, const BattleClips& c)
-    : scene(s),
-      manager(*GameManager::Instance()),
-      canvas(CreateSceneCanvas(s, sceneName)),
-      canvasGroup(ui::Group(canvas, "Screen").Hidden()),
-      game(ui::Group(canvasGroup, "Game")),
-      clips(c),
-      solutionClips(c.solutionClips),
-      sceneName_(sceneName) {}
+    : MiniGameFrame(s, sceneName), clips(c), solutionClips(c.solutionClips) {}
 
 BattleGame::~BattleGame() = default;
 
@@ -75,21 +68,38 @@ bool BattleGame::DrawAnotherQuestion(const std::string& problem) {
   Log::Error(message);
   Trace::Emit("error", {{"where", sceneName_}, {"message", message}});
   if (!info) return false;
-  ContentChoice choice = info->ReadContent(false, {});
-  // A database that ran dry may hand back the same question: its id is
-  // blocked now, so a second draw finds another one if there is any.
-  if (choice.content && current && choice.content->id == current->id) choice = info->ReadContent(false, {});
+  const ContentChoice choice = DrawOtherQuestion();
   if (!choice.content || (current && choice.content->id == current->id)) return false;
-  manager.SetMiniGameContent(choice.content);
-  Trace::Emit("question", {{"n", manager.MiniGameNumber()},
-                           {"kind", info->name},
-                           {"db", info->Database},
-                           {"id", choice.content->id},
-                           {"category", choice.content->category},
-                           {"dated", choice.content->IsDated()},
-                           {"step", QueryStepName(choice.step)}});
+  MakeQuestionCurrent(choice);
   manager.SaveBlockList(info->Database, info->BlockList);
   return true;
+}
+
+BattleGame::RankedResult BattleGame::ScoreRanks(const std::vector<std::vector<int>>& groups,
+                                               const std::vector<int>& ranks,
+                                               const std::function<bool(int)>& isClose,
+                                               PlayerResultDisplayGroup& displays) {
+  const std::vector<PlayerPtr>& players = Players();
+  deltaScores = ScoreChanges();
+  RankedResult ranked;
+  nlohmann::json rankedPlayers = nlohmann::json::array(), rankList = nlohmann::json::array();
+  for (std::size_t g = 0; g < groups.size() && g < ranks.size(); ++g) {
+    const int points = manager.GetRankedMiniGameScore(ranks[g]);
+    std::vector<PlayerPtr> members;
+    for (int index : groups[g]) {
+      const PlayerPtr& p = players[static_cast<std::size_t>(index)];
+      members.push_back(p);
+      if (index < static_cast<int>(displays.PlayerResultDisplays.size()))
+        displays.PlayerResultDisplays[static_cast<std::size_t>(index)]->InitRank(ranks[g]);
+      if (points != 0) deltaScores.Add(p, points);
+      rankedPlayers.push_back(p->Id);
+      rankList.push_back(ranks[g]);
+    }
+    if (!groups[g].empty() && isClose(groups[g].front())) ranked.closePlayerCount += static_cast<int>(groups[g].size());
+    ranked.grouping.push_back(std::move(members));
+  }
+  Trace::Emit("rank", {{"n", manager.MiniGameNumber()}, {"players", rankedPlayers}, {"ranks", rankList}});
+  return ranked;
 }
 
 BattleResultText BattleResultTextFor(const ScoreChanges& changes, const std::vector<PlayerPtr>& players) {

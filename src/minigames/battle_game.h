@@ -21,49 +21,27 @@
 // Nodes: Screen (the root panel), Screen/Game (the board, the kind's),
 // Screen/Score (the points at stake), Screen/Result (result.h).
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/game_manager.h"
 #include "audio/audio_sequence.h"
 #include "engine/core/task.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/scene_manager.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/node.h"
 #include "game/score_changes.h"
-#include "minigames/minigame_score_display.h"
+#include "minigames/minigame_frame.h"
 #include "minigames/minigame_settings.h"
-#include "minigames/result.h"
+#include "minigames/result_display.h"
+#include "minigames/result_moderation.h"
 
 namespace spl {
 
-class BattleGame {
+class BattleGame : public MiniGameFrame {
  public:
   BattleGame(engine::Scene& scene, const std::string& sceneName, const BattleClips& clips);
-  virtual ~BattleGame();
-  BattleGame(const BattleGame&) = delete;
-  BattleGame& operator=(const BattleGame&) = delete;
+  ~BattleGame() override;
 
-  // Registers the kind `T` under `name`: board, then the frame's overlays
-  // on top, then Start.
-  template <typename T>
-  static void Register(const std::string& name) {
-    engine::SceneManager::Register(name, [](engine::Scene& scene) {
-      T& screen = scene.Make<T>(scene);
-      screen.BuildOverlays();
-      scene.Tasks().Start(screen.Start());
-    });
-  }
-
-  engine::Scene& scene;
-  GameManager& manager;
-  engine::Canvas& canvas;
-  engine::Node& canvasGroup;  // "Screen"
-  engine::Node& game;         // "Screen/Game"
-  MiniGameScoreDisplay* miniGameScoreDisplay = nullptr;
-  std::unique_ptr<Result> result;
   const BattleClips& clips;
   // The solution voice is drawn from these (a kind may replace them before LoadAudio).
   std::vector<engine::ClipReference> solutionClips;
@@ -74,24 +52,34 @@ class BattleGame {
   ScoreChanges deltaScores;
   engine::TaskHandle resultModerationLoadCoroutine;
 
+  // The score badge and the result screen, above the kind's board
+  // (Register calls it after the constructor).
   void BuildOverlays();
-  virtual engine::Task<> Start() = 0;
 
   // Fills the per-player sequences and the solution sequence.
   engine::Task<> LoadAudio();
   // The result text by the scorers of `changes`, the result screen and its voice.
   void ShowResult(const ScoreChanges& changes);
   void OnResultNextClick();
+
+  // Ranked kinds: `groups` of player indexes in rank order, `ranks` each
+  // group's rank (competition ranking: 1, 1, 3). Every member gets its
+  // rank's points in deltaScores (started anew) and its rank on `displays`;
+  // traces `rank`. `isClose(i)` says whether player i came close (a group's
+  // first member speaks for the group).
+  struct RankedResult {
+    Grouping grouping;  // the groups as players, for the result voice
+    int closePlayerCount = 0;
+  };
+  RankedResult ScoreRanks(const std::vector<std::vector<int>>& groups, const std::vector<int>& ranks,
+                          const std::function<bool(int)>& isClose, PlayerResultDisplayGroup& displays);
   // The question on the board cannot be shown (`problem`: a missing map or
   // picture): logs it, traces an `error` and makes another question of the
   // kind current (recorded as played). False when the kind has no other.
   bool DrawAnotherQuestion(const std::string& problem);
 
-  const std::vector<PlayerPtr>& Players() const { return manager.Players(); }
-
  private:
   bool isLeaving_ = false;
-  std::string sceneName_;
 };
 
 // "Result.Battle.Incorrect" (nobody scored), "Result.Battle.Correct<k>"

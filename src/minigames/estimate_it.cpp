@@ -281,25 +281,6 @@ void EstimateIt::Solve() {
   std::vector<int> ranks;
   const auto groups = estimate::GroupByError(errors, &ranks);
   const std::int64_t threshold = estimate::CloseThreshold(content->min, content->max, decimals);
-  deltaScores = ScoreChanges();
-  int closePlayerCount = 0;
-  Grouping grouping;
-  nlohmann::json rankedPlayers = nlohmann::json::array(), rankList = nlohmann::json::array();
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const int points = manager.GetRankedMiniGameScore(ranks[g]);
-    std::vector<PlayerPtr> members;
-    for (int index : groups[g]) {
-      const PlayerPtr& p = players[static_cast<std::size_t>(index)];
-      members.push_back(p);
-      if (index < static_cast<int>(playerResultDisplayGroup->PlayerResultDisplays.size()))
-        playerResultDisplayGroup->PlayerResultDisplays[static_cast<std::size_t>(index)]->InitRank(ranks[g]);
-      if (points != 0) deltaScores.Add(p, points);
-      rankedPlayers.push_back(p->Id);
-      rankList.push_back(ranks[g]);
-    }
-    if (errors[static_cast<std::size_t>(groups[g].front())] < threshold) closePlayerCount += static_cast<int>(groups[g].size());
-    grouping.push_back(std::move(members));
-  }
   for (std::size_t i = 0; i < players.size(); ++i)
     Trace::Emit("answer", {{"n", manager.MiniGameNumber()},
                            {"player", players[i]->Id},
@@ -308,7 +289,10 @@ void EstimateIt::Solve() {
                            {"joker", false},
                            {"value", estimates[i]},
                            {"error", errors[i]}});
-  Trace::Emit("rank", {{"n", manager.MiniGameNumber()}, {"players", rankedPlayers}, {"ranks", rankList}});
+  const RankedResult ranked = ScoreRanks(
+      groups, ranks, [&](int i) { return errors[static_cast<std::size_t>(i)] < threshold; }, *playerResultDisplayGroup);
+  const int closePlayerCount = ranked.closePlayerCount;
+  const Grouping& grouping = ranked.grouping;
   manager.TrackAnswer(closePlayerCount > 0, false);
 
   auto sequence = std::make_shared<AudioSequence>();

@@ -321,26 +321,6 @@ void PinIt::Solve() {
     keys.push_back(pinit::RankingKey(*map, PinPosition(static_cast<int>(i)), targetPosition));
   std::vector<int> ranks;
   const auto groups = pinit::GroupByKey(keys, &ranks);
-  deltaScores = ScoreChanges();
-  int closePlayerCount = 0;
-  Grouping grouping;
-  nlohmann::json rankedPlayers = nlohmann::json::array(), rankList = nlohmann::json::array();
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    const int points = manager.GetRankedMiniGameScore(ranks[g]);
-    std::vector<PlayerPtr> members;
-    for (int index : groups[g]) {
-      const PlayerPtr& p = players[static_cast<std::size_t>(index)];
-      members.push_back(p);
-      if (index < static_cast<int>(playerResultDisplayGroup->PlayerResultDisplays.size()))
-        playerResultDisplayGroup->PlayerResultDisplays[static_cast<std::size_t>(index)]->InitRank(ranks[g]);
-      if (points != 0) deltaScores.Add(p, points);
-      rankedPlayers.push_back(p->Id);
-      rankList.push_back(ranks[g]);
-    }
-    if (pinit::IsClose(keys[static_cast<std::size_t>(groups[g].front())]))
-      closePlayerCount += static_cast<int>(groups[g].size());
-    grouping.push_back(std::move(members));
-  }
   for (std::size_t i = 0; i < players.size(); ++i) {
     const Vec2 pin = PinPosition(static_cast<int>(i));
     Trace::Emit("answer", {{"n", manager.MiniGameNumber()},
@@ -351,7 +331,10 @@ void PinIt::Solve() {
                            {"value", {pin.x, pin.y}},
                            {"distance", std::sqrt(keys[i])}});
   }
-  Trace::Emit("rank", {{"n", manager.MiniGameNumber()}, {"players", rankedPlayers}, {"ranks", rankList}});
+  const RankedResult ranked = ScoreRanks(
+      groups, ranks, [&](int i) { return pinit::IsClose(keys[static_cast<std::size_t>(i)]); }, *playerResultDisplayGroup);
+  const int closePlayerCount = ranked.closePlayerCount;
+  const Grouping& grouping = ranked.grouping;
   manager.TrackAnswer(closePlayerCount > 0, false);
 
   auto sequence = std::make_shared<AudioSequence>();

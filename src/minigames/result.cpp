@@ -283,12 +283,15 @@ Sequence Result::Show(bool isMiniGame, const ResultBadge* badge, const ScoreChan
 
   // 3. The changes.
   s.Insert(t2, DoFade(resultText, 1, 0.25).SetEase(Ease::Linear));
+  // The scores go in and are saved in one step: from here a restart goes on
+  // after this result.
+  if (manager) manager->ApplyResult(deltaScores, isMiniGame, isLast);
+  else
+    for (const auto& [player, change] : deltaScores) player->AddScore(change);
   if (!deltaScores.Empty()) {
     Node* bigNode = &big;
     s.InsertCallback(t2, [bigNode] { bigNode->SetActive(false); });
     for (const auto& [player, change] : deltaScores) {
-      if (manager) manager->ApplyScore(*player, change, isMiniGame ? "minigame" : "extraquestion");
-      else player->AddScore(change);
       if (PlayerScoreDisplay* bar = bars ? bars->DisplayOf(*player) : nullptr) {
         if (!isLast) s.Insert(t2, bar->Show(0.5, Ease::OutQuad, maxScore, BAR_HEIGHT));
         FlyBadge(*player, change, s, t2, maxScore);
@@ -296,8 +299,6 @@ Sequence Result::Show(bool isMiniGame, const ResultBadge* badge, const ScoreChan
       if (change > 0) sound = settings.positiveSound;
     }
   }
-  // The scores are in: from here a restart goes on after this result.
-  if (manager) manager->SaveGameAfterResult(isMiniGame, isLast);
   if (deltaScores.Empty()) {
     s.Insert(t2, DoScale(big, 0.0f, 0.5).SetEase(Ease::InBack));
   }

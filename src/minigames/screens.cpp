@@ -1,6 +1,7 @@
 #include "minigames/screens.h"
 
 #include "app/scene_names.h"
+#include "app/screen_registry.h"
 #include "minigames/estimate_it.h"
 #include "minigames/minigame_settings.h"
 #include "minigames/order_it.h"
@@ -11,9 +12,7 @@
 namespace spl {
 
 bool RegisterMiniGameScreens(const std::string& configFolder, std::string* error) {
-  auto settings = MiniGameSettings::LoadFolder(configFolder, error);
-  if (!settings) return false;
-  MiniGameSettings::Install(std::move(*settings));
+  if (!InstallSettings(MiniGameSettings::LoadFolder(configFolder, error))) return false;
   SoloGame::Register<Quiz>(scenes::Quiz);
   SoloGame::Register<OrderIt>(scenes::OrderIt);
   BattleGame::Register<EstimateIt>(scenes::EstimateIt);

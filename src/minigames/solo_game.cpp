@@ -17,8 +17,6 @@ namespace spl {
 using namespace engine;
 
 namespace {
-Node& Root(Canvas& canvas) { return ui::Group(canvas, "Screen").Hidden(); }
-
 // The middle of a node, in world space.
 Vec2 WorldCentre(const Node& node) {
   Vec2 corners[4];
@@ -28,13 +26,12 @@ Vec2 WorldCentre(const Node& node) {
 }  // namespace
 
 SoloGame::SoloGame(Scene& s, const std::string& sceneName)
-    : scene(s),
-      manager(*GameManager::Instance()),
-      canvas(CreateSceneCanvas(s, sceneName)),
-      canvasGroup(Root(canvas)),
-      game(ui::Group(canvasGroup, "Game").Active(false).Interactable(false)),
+    : MiniGameFrame(s, sceneName),
       gameContent(ui::Group(game, "Content")),
       nextButton(ui::Button(game, "Next", ui::Key("MiniGame.Next")).At(ui::Anchor::Bottom, {0, 90}).Hidden()) {
+  // The board waits, frozen, until the kind shows it.
+  game.SetActive(false);
+  game.SetInteractable(false);
   nextButton.onClick.Connect([this] { OnGameNextClick(); });
 }
 
@@ -90,25 +87,14 @@ void SoloGame::OnJokerUsed(int jokerId) {
 
 Task<> SoloGame::ChangeContent() {
   MiniGameInfo* info = manager.CurrentMiniGameInfo();
-  const MiniGameContentPtr current = manager.CurrentMiniGameContent();
   if (!info) co_return;
-  ContentChoice choice = info->ReadContent(false, {});
-  // A database that ran dry may hand back the question on the board: its
-  // id is blocked now, so a second draw finds another one if there is any.
-  if (choice.content && current && choice.content->id == current->id) choice = info->ReadContent(false, {});
+  const ContentChoice choice = DrawOtherQuestion();
   if (!choice.content) {
     Log::Warning("ChangeContent: " + info->Database + " has no other question" +
                  (choice.error.empty() ? std::string() : ": " + choice.error));
     co_return;
   }
-  manager.SetMiniGameContent(choice.content);
-  Trace::Emit("question", {{"n", manager.MiniGameNumber()},
-                           {"kind", info->name},
-                           {"db", info->Database},
-                           {"id", choice.content->id},
-                           {"category", choice.content->category},
-                           {"dated", choice.content->IsDated()},
-                           {"step", QueryStepName(choice.step)}});
+  MakeQuestionCurrent(choice);
   manager.SaveBlockList(info->Database,
                         Utility::AddCommaSeperated(BlockListStore::Get(info->Database), choice.content->id));
   auto sequence = std::make_shared<AudioSequence>();

@@ -43,52 +43,27 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_manager.h"
 #include "audio/audio_sequence.h"
 #include "engine/core/task.h"
 #include "engine/scene/scene.h"
-#include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/node.h"
 #include "game/score_changes.h"
-#include "minigames/minigame_score_display.h"
-#include "minigames/result.h"
+#include "minigames/minigame_frame.h"
 #include "minigames/solo_jokers.h"
 #include "minigames/substitute_player_display.h"
 
 namespace spl {
 
-class SoloGame {
+class SoloGame : public MiniGameFrame {
  public:
   // Builds the frame's panels on a canvas named `sceneName`.
   SoloGame(engine::Scene& scene, const std::string& sceneName);
-  virtual ~SoloGame();
-  SoloGame(const SoloGame&) = delete;
-  SoloGame& operator=(const SoloGame&) = delete;
+  ~SoloGame() override;
 
-  // Registers the kind `T` (built from the scene) under `name`: its board
-  // is laid out, the frame's overlays go on top, and Start runs.
-  template <typename T>
-  static void Register(const std::string& name) {
-    engine::SceneManager::Register(name, [](engine::Scene& scene) {
-      T& screen = scene.Make<T>(scene);
-      screen.BuildOverlays();
-      scene.Tasks().Start(screen.Start());
-    });
-  }
-
-  engine::Scene& scene;
-  GameManager& manager;
-  engine::Canvas& canvas;
-  engine::Node& canvasGroup;  // "Screen"
-  engine::Node& game;         // "Screen/Game"
   engine::Node& gameContent;  // "Screen/Game/Content"
   engine::Button& nextButton; // "Screen/Game/Next" (hidden until answered)
-  MiniGameScoreDisplay* miniGameScoreDisplay = nullptr;
   SubstitutePlayerDisplay* substitutePlayerDisplay = nullptr;
   std::unique_ptr<SoloJokers> jokerPanel;
-  std::unique_ptr<Result> result;
 
   // Created anew each time one is filled (a routine still filling the old
   // one keeps it alive).
@@ -106,7 +81,7 @@ class SoloGame {
 
   // --- the virtual steps ------------------------------------------------
   // Question voice loaded and playing, scene shown; kinds run it to its end first.
-  virtual engine::Task<> Start();
+  engine::Task<> Start() override;
   virtual void UseEliminationJoker() {}
   virtual void UseVetoJoker() {}
   // Opens the question for the substitute; kinds call this base body first.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <unordered_set>
 
 #include "game/block_list_store.h"
 #include "online/reply_members.h"
@@ -91,16 +92,18 @@ std::string User::Name() const {
 }
 
 void User::AddBlockListString(std::vector<int>& blockList, const std::string& s) {
+  // A set beside the list keeps the merge linear: block lists grow with
+  // every game played.
+  std::unordered_set<int> seen(blockList.begin(), blockList.end());
   std::size_t pos = 0;
   while (pos <= s.size() && !s.empty()) {
     std::size_t comma = s.find(',', pos);
     if (comma == std::string::npos) comma = s.size();
-    const std::string part = s.substr(pos, comma - pos);
+    const char* first = s.data() + pos;
+    const char* last = s.data() + comma;
     int v = 0;
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
-    if (!part.empty() && ec == std::errc() && end == part.data() + part.size() &&
-        std::find(blockList.begin(), blockList.end(), v) == blockList.end())
-      blockList.push_back(v);
+    auto [end, ec] = std::from_chars(first, last, v);
+    if (first != last && ec == std::errc() && end == last && seen.insert(v).second) blockList.push_back(v);
     pos = comma + 1;
   }
 }

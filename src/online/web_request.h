@@ -11,8 +11,12 @@
 // for it, else the user's session id is cleared. One object per call.
 //
 // A reply longer than `MAX_REPLY_BYTES` is cut off and counts as no reply.
-// `StayOnHost()` before the call follows redirects only on the address's own
-// host and never from https to http (the API descriptor).
+// Calls carry passwords and session ids in their addresses, so a redirect is
+// followed only to the address's own origin (scheme, host and port): a
+// server that points elsewhere gets no reply through, and the other place
+// never sees the address. `StayOnHost()` before the call widens that to any
+// port of the same host, never from https to http (the API descriptor,
+// which carries no secret).
 #pragma once
 #include <climits>
 #include <cstdint>
@@ -57,7 +61,7 @@ class WebRequest {
   engine::Task<> Send(engine::HttpRequest request, std::string url, bool restartOnSessionTimeout);
 
   std::optional<nlohmann::json> result_;
-  engine::RedirectPolicy redirects_ = engine::RedirectPolicy::Follow;
+  engine::RedirectPolicy redirects_ = engine::RedirectPolicy::SameOrigin;
   static inline int timeout_ = 10;
 };
 

@@ -46,6 +46,10 @@ bool TutorialPage::IsExit() const { return index == static_cast<int>(screen.step
 TutorialPage& TutorialPage::Buttons(bool shown) {
   buttons = shown;
   continueButton.SetActive(!shown);
+  // The card's own button needs room below the text; the shared buttons'
+  // place at the bottom is free then.
+  if (Node* card = text.Parent() ? text.Parent()->Parent() : nullptr)
+    ui::Ref<Node>(*card).At(ui::Anchor::Bottom, shown ? Vec2{0, 250} : Vec2{0, 70}).Size(980, shown ? 560 : 760);
   return *this;
 }
 

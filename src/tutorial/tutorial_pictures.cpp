@@ -4,11 +4,15 @@
 #include <string>
 
 #include "app/game_manager.h"
+#include "app/shared/ui_fades.h"
 #include "engine/anim/ease.h"
 #include "engine/ui/ui.h"
 #include "flow/board_pictures.h"
 #include "flow/board_pieces.h"
+#include "flow/category_display.h"
+#include "flow/progress_display.h"
 #include "ui/player_pieces.h"
+#include "ui/widgets/blendable_image.h"
 #include "ui/widgets/double_sided_image.h"
 
 namespace spl::tutorialpictures {
@@ -190,12 +194,18 @@ void Dress(TutorialScreen& screen) {
         });
       } else if (n == "GameSetup2") {
         AddShow(*page, [&b](Sequence& seq, bool, double t0) {
-          for (std::size_t k = 0; k < b.PlayerMarkers.size(); ++k)
-            Arrive(seq, *b.PlayerMarkers[k], t0 + 0.25 + 0.1 * static_cast<double>(k), 100);
+          double at = t0 + 0.25;
+          for (Image* figure : b.PlayerMarkers) {
+            if (!figure) continue;  // a player without a seat on the board
+            Arrive(seq, *figure, at, 100);
+            at += 0.1;
+          }
         });
       }
-    } else if (s == "JokerPlacing" || s == "Round3Splash") {
-      JokerBoard(*page, s == "JokerPlacing");
+    } else if (s == "JokerPlacing") {
+      JokerPlacing(*page);
+    } else if (s == "Round3Splash") {
+      JokerBoard(*page, false);
     } else if (s == "ActionMarkers") {
       ActionMarker(*page, n == "ActionMarkers6");
       if (n == "ActionMarkers4") Pic(page->picture, "ExtraMarker", board::ExtraMarker(), 300, 300);
@@ -295,6 +305,7 @@ void GameComponentReset(TutorialScreen& screen) {
     AddShow(*page, [&b](Sequence& s, bool, double t0) {
       double at = t0 + 0.25;
       for (Image* figure : b.PlayerMarkers) {
+        if (!figure) continue;
         Arrive(s, *figure, at, 100);
         at += 0.1;
       }
@@ -306,14 +317,87 @@ void GameComponentReset(TutorialScreen& screen) {
   }
 }
 
+namespace {
+
+// A player's board that blends to the next player's.
+BlendableImage& BlendedBoard(TutorialPage& page, float x, float y, float scale) {
+  const Sprite first = board::BoardPart(PlayerId(0));
+  BlendableImage& b = BlendableImage::Add(page.picture, "PlayerBoard", first);
+  const Vec2 size = first.NativeSize();
+  b.Ref().At(ui::Anchor::Center, {x, y}).Size(size.x * scale, size.y * scale);
+  return b;
+}
+
+// A card in the colour of player `i` (its white front takes the colour's tint).
+void ColourCard(Node& card, std::size_t i) {
+  if (auto* image = dynamic_cast<Image*>(&card))
+    image->SetColor(Lerp(Color{1, 1, 1, 1}, PlayerLooks::Of(PlayerId(i)).color, 0.45f));
+}
+
+std::size_t PlayerCount() { return std::max<std::size_t>(Game().Players().size(), 1); }
+
+// Endless, until the screen goes: the card is laid down (it slides 100 units
+// to the right while fading in), after 3 s the next player's turn: the card
+// fades and the board blends to the next player's.
+Task<> DiscardCycle(BlendableImage* playerBoard, Node* card, Vec2 home) {
+  co_await WaitForSeconds(0.25);
+  for (std::size_t i = 0;; i = (i + 1) % PlayerCount()) {
+    ColourCard(*card, i);
+    card->SetAnchoredPosition({home.x - 100, home.y});
+    card->SetAlpha(0);
+    DoAnchorPosX(*card, home.x, 0.5).SetEase(Ease::OutQuad);
+    DoFade(*card, 1, 0.1).SetEase(Ease::Linear);
+    co_await WaitForSeconds(3);
+    DoFade(*card, 0, 0.25).SetEase(Ease::Linear);
+    co_await playerBoard->Blend(board::BoardPart(PlayerId((i + 1) % PlayerCount())));
+  }
+}
+
+// Endless: the joker markers in the player's colour pop onto the board one
+// after the other; after 3 s they fade while the board blends to the next
+// player's.
+Task<> JokerCycle(BlendableImage* playerBoard, std::vector<Image*> jokers) {
+  co_await WaitForSeconds(0.25);
+  for (std::size_t i = 0;; i = (i + 1) % PlayerCount()) {
+    for (std::size_t j = 0; j < jokers.size(); ++j) {
+      Image& joker = *jokers[j];
+      joker.SetSprite(board::JokerMarker(PlayerId(i)));
+      joker.SetAlpha(1);
+      joker.SetLocalScale({0, 0});
+      DoScale(joker, 1.0f, 0.4).SetEase(Ease::OutBack).SetDelay(0.1 * static_cast<double>(j));
+    }
+    co_await WaitForSeconds(3);
+    for (Image* joker : jokers) DoFade(*joker, 0, 0.25).SetEase(Ease::Linear);
+    co_await playerBoard->Blend(board::BoardPart(PlayerId((i + 1) % PlayerCount())));
+  }
+}
+
+}  // namespace
+
 void Discarding(TutorialPage& page) {
-  Pic(page.picture, "PlayerBoard", board::BoardPart(PlayerId(0)), -120, 40, 2.2f);
+  BlendableImage& playerBoard = BlendedBoard(page, -120, 40, 2.2f);
   Node& card = Pic(page.picture, "Card", board::CardFront(), 260, -200, 1.2f);
-  AddShow(page, [&card](Sequence& s, bool, double t0) { Arrive(s, card, t0 + 0.25, 100); });
+  card.SetAlpha(0);
+  page.screen.Scene().Tasks().Start(DiscardCycle(&playerBoard, &card, card.AnchoredPosition()));
+}
+
+void JokerPlacing(TutorialPage& page) {
+  BlendableImage& playerBoard = BlendedBoard(page, 0, 60, 2.4f);
+  std::vector<Image*> jokers;
+  for (int j = 0; j < 3; ++j) {
+    Node& n = Pic(page.picture, "JokerMarker" + std::to_string(j), board::JokerMarker(PlayerId(0)),
+                  -230 + 230.0f * static_cast<float>(j), -380, 1.4f);
+    n.SetLocalScale({0, 0});
+    jokers.push_back(dynamic_cast<Image*>(&n));
+  }
+  page.screen.Scene().Tasks().Start(JokerCycle(&playerBoard, jokers));
 }
 
 void JokerMarkers(TutorialPage& page) {
-  auto row = ui::Row(ui::Group(page.picture, "Jokers").At(ui::Anchor::Center).Size(1000, 400), {.spacing = 40});
+  // The panel's joker buttons, half as big again: the page is about them.
+  Node& jokersGroup = ui::Group(page.picture, "Jokers").At(ui::Anchor::Center, {0, -40}).Size(680, 300);
+  jokersGroup.SetLocalScale({1.5f, 1.5f});
+  auto row = ui::Row(jokersGroup, {.spacing = 30});
   for (int j = 0; j < 3; ++j) {
     const bool used = page.name == "JokerMarkers5" && j == 0;
     JokerButton(row, "Joker" + std::to_string(j), j, used);
@@ -328,10 +412,15 @@ void Move(TutorialPage& page) {
   } else if (page.name == "Round1Move2") {
     Pic(page.picture, "Card", board::CardFront(), 0, 0, 2.2f);
   } else if (page.name == "Round2Move2") {
-    MoveGameBoardPart::Add(page.picture, "Part1", 520).Init(id);
-    MoveGameBoardPart& next = MoveGameBoardPart::Add(page.picture, "Part2", 520);
+    // The player's section and the next one beside it, where the move goes on.
+    MoveGameBoardPart& own = MoveGameBoardPart::Add(page.picture, "Part1", 500);
+    own.Init(id);
+    static_cast<Node&>(own.image).SetAnchoredPosition({-255, 0});
+    MoveGameBoardPart& next = MoveGameBoardPart::Add(page.picture, "Part2", 500);
     next.Init((id + 1) % 4);
-    static_cast<Node&>(next.image).SetAnchoredPosition({0, -300});
+    next.start.SetSprite(board::Figure(id));
+    next.end.SetSprite(board::Figure(id));
+    static_cast<Node&>(next.image).SetAnchoredPosition({255, 0});
   } else if (page.name == "Round2Move4") {
     Pic(page.picture, "PlayerBoard", board::BoardPart(id), 0, 60, 2.4f);
     Node& marker = Pic(page.picture, "ActionMarker", board::ActionMarker(), 0, -360, 1.8f);
@@ -342,9 +431,59 @@ void Move(TutorialPage& page) {
 }
 
 void MiniGameSplash(TutorialPage& page, int score) {
-  Node& badge = Pic(page.picture, "Points", board::ExtraMarker(), 0, 100, 2.4f);
+  if (page.IsExit() && page.voice == TutorialPage::Voice::Category) {
+    // The category of the question drawn, revealed as the voice comes to it:
+    // after the page's first clip and the pause behind it.
+    CategoryDisplay& category = CategoryDisplay::Add(page.picture);
+    if (Node* panel = category.text.Parent()) ui::Ref<Node>(*panel).At(ui::Anchor::Center, {0, -60});
+    const AudioSequence* voice = &page.audioSequence;
+    CategoryDisplay* shown = &category;
+    AddShow(page, [voice, shown](Sequence& s, bool, double t0) {
+      const auto& clips = voice->Clips();
+      const double first = clips.empty() || !clips.front() ? 0 : clips.front()->Length();
+      Node* block = &shown->text;
+      s.InsertCallback(0, [block] { block->SetLocalScale({0, 0}); });
+      s.Insert(t0, shown->Show(first + AudioSequence::SPACING));
+    });
+    return;
+  }
+  Node& badge = Pic(page.picture, "Points", board::ExtraMarker(), 0, -40, 2.2f);
   ui::Label(badge, "Score", "+" + std::to_string(score), TextStyle::Title).At(ui::Anchor::Center).Size(220, 160);
   if (page.IsEntry()) AddShow(page, [&badge](Sequence& s, bool, double t0) { Pop(s, badge, t0 + 0.25); });
+}
+
+void SplashHeadline(TutorialScreen& screen, const std::string& nameKey) {
+  if (screen.pages.empty()) return;
+  const Theme& theme = Theme::Default();
+  ProgressDisplay& progress = ProgressDisplay::Add(screen.sceneCanvasGroup);
+  Node& bar = progress.rectTransform;
+  ui::Ref<Node>(bar).At(ui::Anchor::Top, {0, -10});
+  Node& headline = ui::Group(screen.sceneCanvasGroup, "Headline").At(ui::Anchor::Top, {0, -216}).Size(720, 170);
+  ui::Box(headline, "Underlay", theme.highlight.WithAlpha(0.55f)).Rounded(40).Fill(0, 10, 0, 30);
+  ui::Label(headline, "Text", ui::Key(nameKey), TextStyle::Title).Fill(36, 10, 36, 30).BestFit(72).Wrap(false);
+  TutorialPage& entry = *screen.pages.front();
+  Node* name = &headline;
+  Node* display = &bar;
+  Node* page = &entry.canvasGroup;
+  AddShow(entry, [name, display, page](Sequence& s, bool forwards, double) {
+    if (!forwards) return;
+    // In the middle of the screen (y 84) first, then up to its place while
+    // the progress display comes down from above; then the page.
+    const Vec2 top = name->AnchoredPosition();
+    const Vec2 shown = display->AnchoredPosition();
+    const float height = display->SizeDelta().y;
+    constexpr float CENTRE = -960 + 84;  // y 84 from the middle, in top-anchored units
+    s.InsertCallback(0, [name, display, page, top, shown, height] {
+      name->SetAnchoredPosition({top.x, CENTRE});
+      name->SetLocalScale({0, 0});
+      display->SetAnchoredPosition({shown.x, shown.y + height + 20});
+      page->SetAlpha(0);
+    });
+    s.Insert(0, DoScale(*name, 1.0f, 0.4).SetEase(Ease::OutBack));
+    s.Insert(0.4, DoAnchorPosY(*name, top.y, 0.5).SetEase(Ease::InOutQuad));
+    s.Insert(0.4, DoAnchorPosY(*display, shown.y, 0.5).SetEase(Ease::InOutQuad));
+    s.Insert(0.9, Fades::Show(*page));
+  });
 }
 
 void MockScores(TutorialPage& page, int maxScore, float height) {
@@ -359,11 +498,31 @@ void MockScores(TutorialPage& page, int maxScore, float height) {
 }
 
 void Phases(TutorialPage& page) {
-  auto row = ui::Row(ui::Group(page.picture, "Phases").At(ui::Anchor::Center).Size(1000, 400), {.spacing = 40});
-  for (int phase = 1; phase <= 3; ++phase) {
-    auto card = ui::Panel(row, "Phase" + std::to_string(phase)).Size(300, 360);
-    auto col = ui::Column(card, {.padding = 30, .spacing = 10});
-    ui::Label(col, "Number", std::to_string(phase), TextStyle::Title);
+  if (page.name == "PhaseSplashTutorial2") {  // everybody's starting score
+    const int start = Game().Catalog().startingScore;
+    ScoreBars(page, start, start * 2);
+    return;
+  }
+  // One card per phase; from the fourth page on with the points of a right
+  // answer, on the fifth also those of a wrong one.
+  const bool right = page.name == "PhaseSplashTutorial4" || page.name == "PhaseSplashTutorial5";
+  const bool wrong = page.name == "PhaseSplashTutorial5";
+  const int phases = std::max(Game().Catalog().phaseCount, 1);
+  const Theme& theme = Theme::Default();
+  auto row = ui::Row(ui::Group(page.picture, "Phases").At(ui::Anchor::Center, {0, -40}).Size(1020, 640),
+                     {.spacing = 30});
+  for (int phase = 1; phase <= phases; ++phase) {
+    auto card = ui::Panel(row, "Phase" + std::to_string(phase)).Size(310, 600);
+    auto col = ui::Column(card, {.padding = 30, .spacing = 16});
+    ui::Label(col, "Label", ui::Key("Tutorial.PhaseSplashTutorial.Phase"), TextStyle::Subhead);
+    ui::Label(col, "Number", std::to_string(phase), TextStyle::Title).Height(150);
+    if (right)
+      ui::Label(col, "Right", "+" + std::to_string(GameState::MiniGameScoreInPhase(phase, true)), TextStyle::Headline)
+          .Tint(theme.positive);
+    if (wrong) {
+      const int lost = -GameState::MiniGameScoreInPhase(phase, false);
+      ui::Label(col, "Wrong", lost == 0 ? "±0" : "−" + std::to_string(lost), TextStyle::Headline).Tint(theme.error);
+    }
   }
 }
 

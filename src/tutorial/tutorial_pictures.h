@@ -19,10 +19,17 @@ void Dress(TutorialScreen& screen);
 void Bidding(TutorialScreen& screen);
 void ActionFields(TutorialScreen& screen);
 void GameComponentReset(TutorialScreen& screen);
+// Endless cycles through the players while the screen lasts: a card laid
+// down in each player's colour, the joker markers put on each board.
 void Discarding(TutorialPage& page);
+void JokerPlacing(TutorialPage& page);
 void JokerMarkers(TutorialPage& page);
 void Move(TutorialPage& page);
 void MiniGameSplash(TutorialPage& page, int score);
+// The mini-game's name and the progress display at the top of the screen;
+// entering the first page forwards, the name shows in the middle first and
+// then moves up while the progress display slides down from above.
+void SplashHeadline(TutorialScreen& screen, const std::string& nameKey);
 // One score bar per tutorial player, scaled so `maxScore` fills `height`.
 void MockScores(TutorialPage& page, int maxScore, float height);
 void Phases(TutorialPage& page);

@@ -11,6 +11,7 @@
 #include "content/localized_text.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/ui.h"
+#include "flow/move.h"
 #include "tutorial/tutorial_pictures.h"
 #include "tutorial/tutorial_screen.h"
 
@@ -82,13 +83,14 @@ class MiniGameSplashTutorial : public TutorialScreen {
       : TutorialScreen(s, name, previous, next) {
     const MiniGameInfo* info = Game().CurrentMiniGameInfo();
     const int score = Game().GetMiniGameScore(true, false);
+    if (TutorialPage* last = pages.empty() ? nullptr : pages.back()) last->voice = TutorialPage::Voice::Category;
     for (TutorialPage* p : pages) {
       if (info && !info->nameLocalizationKey.empty())
         if (LocalizedText* t = LocalizedTextOf(*p->text.Parent()->Find("Headline")))
           t->SetKey(info->nameLocalizationKey);
       tutorialpictures::MiniGameSplash(*p, score);
     }
-    if (TutorialPage* last = pages.empty() ? nullptr : pages.back()) last->voice = TutorialPage::Voice::Category;
+    if (info && !info->nameLocalizationKey.empty()) tutorialpictures::SplashHeadline(*this, info->nameLocalizationKey);
     if (TutorialPage* first = pages.empty() ? nullptr : pages.front()) {
       first->onHide = [](Sequence&, bool isForwards) {
         if (!isForwards)
@@ -112,7 +114,9 @@ class NotItSplash : public MiniGameSplashTutorial {
   explicit NotItSplash(engine::Scene& s) : MiniGameSplashTutorial(s, scenes::NotItSplash, scenes::ActionMarkers, scenes::PlayerSelection) {}
 };
 
-// The three move screens.
+// The three move screens. On their last page the players' buzzers stand at
+// their seats as on the move screen: a figure on an event space, a tap, and
+// the event comes (the page's voice makes way for it).
 class MoveTutorial : public TutorialScreen {
  public:
   MoveTutorial(engine::Scene& s, const char* name)
@@ -120,6 +124,15 @@ class MoveTutorial : public TutorialScreen {
     ButtonsOff(*this, {"MoveStart", "MoveEnd"});
     if (TutorialPage* p = Page("Round3Move1")) p->Buttons(!Game().WasSubstitutePlayerActivated);
     for (TutorialPage* p : pages) tutorialpictures::Move(*p);
+    if (TutorialPage* end = Page("MoveEnd"); end && Move::randomEventTrigger) {
+      // The card keeps clear of the buzzers at the bottom seats.
+      if (Node* card = end->canvasGroup.Find("Card")) ui::Ref<Node>(*card).At(ui::Anchor::Bottom, {0, 300}).Size(980, 680);
+      Node& buzzers = ui::Group(end->canvasGroup, "Buzzers");
+      if (Signal<>* tapped = Move::randomEventTrigger(s, buzzers, sceneCanvasGroup)) {
+        AudioSequence* voice = &end->audioSequence;
+        tapped->Connect([voice] { voice->FadeOut(false); });
+      }
+    }
   }
 };
 

@@ -47,7 +47,8 @@ ScrollView& List(Node& group) {
   section(ui::Key("Credits.Content.Title"),
           {ui::Key("Credits.Content.Fonts"), ui::Key("Credits.Content.Maps"), ui::Key("Credits.Content.MapData"),
            ui::Key("Credits.Content.Pictures"), ui::Key("Credits.Content.Emoji"), ui::Key("Credits.Content.Voices"),
-           ui::Key("Credits.Content.Countries"), ui::Key("Credits.Content.Own")});
+           ui::Key("Credits.Content.Soundfont"), ui::Key("Credits.Content.Countries"),
+           ui::Key("Credits.Content.Own")});
   section(ui::Key("Credits.Software.Title"),
           {ui::Key("Credits.Software.Sdl"), ui::Key("Credits.Software.Data"), ui::Key("Credits.Software.Net"),
            ui::Key("Credits.Software.Audio")});

@@ -5,9 +5,9 @@
 #include "app/base_scene.h"
 #include "app/game_manager.h"
 #include "app/scene_names.h"
+#include "app/screen_registry.h"
 #include "engine/core/signal.h"
 #include "engine/core/task.h"
-#include "engine/scene/scene_manager.h"
 #include "ui/advertisement.h"
 #include "ui/app_update.h"
 #include "ui/credits.h"
@@ -20,12 +20,6 @@
 namespace spl {
 
 namespace {
-// A screen whose controller is built with its scene and lives as long.
-template <typename Screen>
-void RegisterScreen(const char* name) {
-  engine::SceneManager::Register(name, [](engine::Scene& scene) { scene.Make<Screen>(scene); });
-}
-
 // Start-up tells the first dashboard whether it may pop up, once it has
 // chosen the first screen (every later way to the dashboard says so itself).
 engine::Task<> TakeStartUpPopUpPermission(GameManager* manager) {
@@ -47,9 +41,7 @@ std::optional<engine::Signal<engine::Scene&, GlobalUi&>::Id> baseSceneBuilt;
 }  // namespace
 
 bool RegisterMenuScreens(const std::string& configFolder, std::string* error) {
-  auto settings = MenuSettings::LoadFile(configFolder + "/menus.json", error);
-  if (!settings) return false;
-  MenuSettings::Install(std::move(*settings));
+  if (!InstallSettings(MenuSettings::LoadFile(configFolder + "/menus.json", error))) return false;
   if (!PlayerLooks::LoadFile(configFolder + "/players.json", error)) return false;
   RegisterScreen<AppUpdate>(scenes::AppUpdate);
   RegisterScreen<Terms>(scenes::Terms);

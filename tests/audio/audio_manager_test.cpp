@@ -75,8 +75,9 @@ TEST_F(Music, ThePreGameLoopFollowsTheBreakStingWithoutAGap) {
   manager->PlayInGameLoop();
   RunFor(1.0);
   const ClipPtr ingame = manager->inGameLoop.Asset();
+  const std::vector<float> stingS = sting->Decode(), ingameS = ingame->Decode();
   for (std::int64_t i = 0; i < sting->Frames(); ++i)
-    ASSERT_FLOAT_EQ(At(s2 + i), sting->Samples()[i * 2] + ingame->Samples()[i * 2]) << i;
+    ASSERT_FLOAT_EQ(At(s2 + i), stingS[i * 2] + ingameS[i * 2]) << i;
 
   manager->StopMusic();
   RunFor(0.1);

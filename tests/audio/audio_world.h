@@ -159,10 +159,11 @@ class AudioWorld : public ::testing::Test {
   }
   // The clip's samples heard unchanged from frame `start` on.
   ::testing::AssertionResult HeardAt(const engine::ClipPtr& clip, std::int64_t start, float gain = 1.0f) const {
+    const std::vector<float> samples = clip->Decode();
     for (std::int64_t i = 0; i < clip->Frames(); ++i)
-      if (At(start + i) != clip->Samples()[i * 2] * gain)
+      if (At(start + i) != samples[i * 2] * gain)
         return ::testing::AssertionFailure() << "frame " << i << " of " << clip->Name() << " differs: heard "
-                                             << At(start + i) << ", clip " << clip->Samples()[i * 2] * gain;
+                                             << At(start + i) << ", clip " << samples[i * 2] * gain;
     return ::testing::AssertionSuccess();
   }
   std::vector<nlohmann::json> Traced(const std::string& ev) const {

@@ -67,7 +67,8 @@ TEST(BuiltContent, MusicAndSoundEffectsDecodeAndTheLoopsCloseWithoutASeam) {
     if (a.find("Loop") == std::string::npos && a.find("Game/") == std::string::npos) continue;
     // The step from the last frame back to the first is no bigger than the
     // steps inside the loop: the end flows into the start.
-    const float* s = clip.clip->Samples();
+    const std::vector<float> decoded = clip.clip->Decode();
+    const float* s = decoded.data();
     const std::int64_t n = clip.clip->Frames();
     ASSERT_GT(n, engine::kMixerRate);
     float biggest = 0;
@@ -98,7 +99,8 @@ TEST(BuiltContent, TheLoopsAreLongAndHaveNoSilentStretch) {
     engine::ClipLoad clip = engine::Clip::Load(*path, address);
     ASSERT_TRUE(clip) << clip.error;
     EXPECT_GE(clip.clip->Length(), minimum);
-    const float* s = clip.clip->Samples();
+    const std::vector<float> decoded = clip.clip->Decode();
+    const float* s = decoded.data();
     const std::int64_t frames = clip.clip->Frames();
     const std::int64_t window = engine::kMixerRate / 4;
     double quietest = 1;

@@ -131,3 +131,35 @@ TEST(GameBoard, EachSeatShowsItsPlayersColourAndTheFreeSeatsTheOthers) {
   EXPECT_EQ(board.PlayerMarkers[1]->Parent(), &board.gameBoardParts[0].playerMarkerContainer);
   EXPECT_EQ(board.PlayerMarkers[0]->GetSprite().texture, board::Figure(1).texture);
 }
+
+TEST(GameBoard, SixSeatsShareTheFourQuartersAndEveryPlayerGetsAFigure) {
+  std::string error;
+  ASSERT_TRUE(PlayerLooks::LoadFile(std::string(SPL_SOURCE_DIR) + "/data/config/players.json", &error)) << error;
+  struct Case {
+    std::vector<int> seats;     // AnchorInfo.Order of each player, in setup order
+    std::vector<int> quarters;  // where each player's figure stands
+  };
+  const Case cases[] = {
+      {{1, 4}, {0, 2}},              // the sides: the quarters beside them
+      {{0, 5}, {0, 3}},              // both bottom seats
+      {{1, 0}, {1, 0}},              // one quarter for two seats: the later seat moves on clockwise
+      {{3, 4, 5}, {2, 3, 0}},        // ... round the board's corner
+      {{5, 4, 1, 0}, {3, 2, 1, 0}},  // four players, two pairs of neighbours
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.seats));
+    engine::Node root("Root");
+    GameBoard& board = GameBoard::Add(root, "GameBoard", 800);
+    std::vector<std::pair<int, int>> scores(c.seats.size(), {0, 0});
+    auto players = Players(scores);
+    for (std::size_t i = 0; i < players.size(); ++i) players[i]->AnchorInfo.Order = c.seats[i];
+    board.Init(players, 6);
+    ASSERT_EQ(board.PlayerMarkers.size(), players.size());
+    for (std::size_t i = 0; i < players.size(); ++i) {
+      ASSERT_NE(board.PlayerMarkers[i], nullptr) << "player " << i;
+      EXPECT_EQ(board.PlayerMarkers[i]->Parent(),
+                &board.gameBoardParts[static_cast<std::size_t>(c.quarters[i])].playerMarkerContainer)
+          << "player " << i;
+    }
+  }
+}

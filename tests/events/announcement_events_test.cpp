@@ -26,7 +26,7 @@ TEST_F(AnnouncementEvents, CancelKeepsTheEventAndItsLineNextCompletesItWithTheKi
   for (const Case& c : {Case{"ActionEvent", "Aktion für Anna!", "Voice/Event/Action/", "event_action"},
                         Case{"CardEvent", "Eine Karte für Anna!", "Voice/Event/Card/", "event_card"},
                         Case{"MoveEvent", "Anna darf weiterziehen!", "Voice/Event/Move/", "event_move"},
-                        Case{"JokerEvent", "Anna bekommt den Joker „TIPP“ zurück!", "Voice/Event/Joker/", "event_joker"}}) {
+                        Case{"JokerEvent", "Anna bekommt den TIPPJOKER zurück!", "Voice/Event/Joker/", "event_joker"}}) {
     SCOPED_TRACE(c.scene);
     Start(3, 3);
     PlayerAt(0).UsedJokers = {1};
@@ -87,8 +87,8 @@ TEST_F(AnnouncementEvents, TheJokerEventNamesOneOfTheUsedJokersAndTheSameAfterAC
   ASSERT_TRUE(OpenMove());
   ASSERT_TRUE(TapBuzzer(1));
   const std::string headline = TextOf("JokerEvent/Screen/Card/Column/Headline");
-  const bool elimination = headline == "Ben bekommt den Joker „WEG DAMIT“ zurück!";
-  EXPECT_TRUE(elimination || headline == "Ben bekommt den Joker „NEUE FRAGE“ zurück!") << headline;
+  const bool elimination = headline == "Ben bekommt den STREICHJOKER zurück!";
+  EXPECT_TRUE(elimination || headline == "Ben bekommt den VETOJOKER zurück!") << headline;
   EXPECT_EQ(TextOf("JokerEvent/Screen/Card/Column/Picture/Marker/Symbol"), JokerSymbol(elimination ? 0 : 2));
   ASSERT_TRUE(TapBackToMove("JokerEvent/Screen/Buttons/Cancel"));
   ASSERT_TRUE(TapBuzzer(1));

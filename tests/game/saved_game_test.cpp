@@ -69,6 +69,7 @@ TEST_F(SavedGameTest, AGameAtAnyStepComesBackWhole) {
     game.SetActivePlayer(game.Players()[0]);
     if (c.substitute) game.ActivateSubstitutePlayer();
     if (c.jokers) game.Players()[1]->UsedJokers = {0, 2};
+    game.Players().back()->HasTriggeredRandomEvent = c.cardEventAvailable;  // had their event in this interval
     for (int i = 0; i < 5; ++i) engine::Random::Next();  // the stream is somewhere in the middle
 
     const SavedGame saved = game.Snapshot("Move", false, c.cardEventAvailable);
@@ -95,6 +96,7 @@ TEST_F(SavedGameTest, AGameAtAnyStepComesBackWhole) {
     EXPECT_EQ(restored.ActivePlayer()->Id, game.ActivePlayer()->Id);
     EXPECT_EQ(restored.OriginalPlayer() != nullptr, c.substitute);
     EXPECT_EQ(restored.Phase(), game.Phase());
+    EXPECT_EQ(restored.Players().back()->HasTriggeredRandomEvent, c.cardEventAvailable);
     // The marker goes on from the same seat to the same next one.
     EXPECT_EQ(restored.AdvanceExtraMarkerPlayer()->Id, game.AdvanceExtraMarkerPlayer()->Id);
   }

@@ -10,6 +10,8 @@
 
 #include "content/asset_bundle_manager.h"
 #include "engine/bundle/bundle.h"
+#include "engine/render/bitmap.h"
+#include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
 #include "minigame_fixture.h"
 #include "minigames/map.h"
@@ -176,6 +178,37 @@ TEST_F(PinItScreen, FourPinsOnTheMapOfGermany) {
 
 TEST_F(PinItScreen, FourPinsOnTheMapOfEurope) {
   PlayFourPins({"Europe", -0.1, -0.2, {{-500, 300}, {-350, -100}, {100, 400}, {450, -500}}, "pin_europe"});
+}
+
+// Zoomed out, a flat map leaves room above and below it: that room shows
+// the colour of the map's own edges there, not a band of another colour.
+TEST_F(PinItScreen, AroundAZoomedOutFlatMapTheMapSeemsToGoOn) {
+  for (const char* name : {"Germany", "Europe"}) {
+    SCOPED_TRACE(name);
+    OpenPinIt(3, name, 0, 0);
+    ASSERT_TRUE(Tap(kCollapse, 0.8));
+    for (int i = 0; i < 20; ++i) Wheel(-1);
+    Run(1);
+    Screenshot(std::string("cleanup_pin_flat_") + name);
+    auto* background = dynamic_cast<engine::Image*>(app->Find(std::string(kMap) + "/Background"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_TRUE(background->ActiveInHierarchy());
+    const engine::Color shown = background->GetColor();
+    auto picture = AssetBundleManager::Instance()->AssetBundles().at("pinit")->LoadObject(currentMap.picture);
+    ASSERT_TRUE(picture) << picture.Error();
+    const std::string& bytes = picture.Value().bytes;
+    auto bitmap = engine::Bitmap::LoadFromMemory(bytes.data(), bytes.size());
+    ASSERT_TRUE(bitmap);
+    // Most of the top and bottom rows (apart from lines and the JPEG's
+    // noise) have the background's colour.
+    int alike = 0, all = 0;
+    for (int y : {0, bitmap->Height() - 1})
+      for (int x = 0; x < bitmap->Width(); ++x, ++all) {
+        const engine::Color c = engine::FromPremultipliedArgb(bitmap->At(x, y));
+        alike += std::fabs(c.r - shown.r) < 0.04f && std::fabs(c.g - shown.g) < 0.04f && std::fabs(c.b - shown.b) < 0.04f;
+      }
+    EXPECT_GT(alike * 2, all) << alike << " of " << all;
+  }
 }
 
 TEST_F(PinItScreen, TheWorldWrapsAtTheDateLineAndZoomStaysInItsLimits) {

@@ -10,6 +10,7 @@
 
 #include "content/asset_bundle_manager.h"
 #include "content/content_server.h"
+#include "content/localization_manager.h"
 #include "engine/core/trace.h"
 #include "content/screens/download.h"
 #include "content/screens/selection_settings.h"
@@ -34,6 +35,10 @@ const spl::Expansion& Weltwissen() { return spl::GameCatalog::Current().expansio
 std::string TextOf(ScreenApp& app, const std::string& path) {
   auto* t = dynamic_cast<engine::Text*>(app.Find(path));
   return t ? t->GetText() : "<missing " + path + ">";
+}
+
+std::string Localized(const std::string& key) {
+  return spl::LocalizationManager::Instance()->GetLocalizedString(key);
 }
 
 // Temporary files of downloads in flight, anywhere in the bundle cache.
@@ -169,6 +174,7 @@ TEST(Download, AnErrorOffersARetryThatGoesStraightToTheDownload) {
   engine::Trace::SetListener(nullptr);
   ASSERT_FALSE(errors.empty());  // what the players saw is in the trace
   EXPECT_EQ(errors.back().value("where", ""), "Download");
+  EXPECT_EQ(TextOf(*app, std::string(kCard) + "/Error/Column/Text"), Localized("Download.Error.Text"));
   app->Screenshot("selection_download_error");
 
   server.SetMode(ContentServer::Mode::Normal);
@@ -179,6 +185,36 @@ TEST(Download, AnErrorOffersARetryThatGoesStraightToTheDownload) {
     return app->ActiveScene() == "GameSplash";
   }, 120));
   EXPECT_FALSE(startShown);  // the retry downloads at once
+  EXPECT_TRUE(spl::AssetBundleManager::Instance()->HasAssetBundles(Weltwissen().RequiredAssetBundleNames()));
+}
+
+TEST(Download, ADownloadThatCannotBeStoredAsksForRoomNotForTheInternet) {
+  testsupport::RegisterStubScreen("PlayerSetup");
+  ContentServer server;
+  ServeBuiltContent(server);
+  auto app = OfflineAppWithContent(server);
+  auto& cache = spl::AssetBundleManager::Instance()->Cache();
+  // A file where the cache keeps a missing bundle's versions: its download
+  // arrives but cannot be written, as on a full or read-only disk.
+  std::string blocked;
+  for (const auto& name : Weltwissen().RequiredAssetBundleNames())
+    if (cache.GetCachedVersions(name).empty()) blocked = name;
+  ASSERT_FALSE(blocked.empty());
+  ASSERT_TRUE(engine::WriteFileAtomic(cache.Folder() / blocked, "in the way"));
+
+  ASSERT_TRUE(app->Tap(kPlayExpansion));
+  ASSERT_TRUE(app->WaitForScene("Download"));
+  ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown(std::string(kCard) + "/Start"); }, 60));
+  ASSERT_TRUE(app->Tap(std::string(kCard) + "/Start/Column/Download"));
+  ASSERT_TRUE(app->Driver().RunUntil([&] { return app->IsShown(std::string(kCard) + "/Error"); }, 120));
+  EXPECT_EQ(TextOf(*app, std::string(kCard) + "/Error/Column/Text"), Localized("Download.Error.Storage"));
+  app->Driver().RunSeconds(0.5);  // the card's fade
+  app->Screenshot("cleanup_download_storage_error");
+
+  // Room again: the retry loads the box.
+  fs::remove(cache.Folder() / blocked);
+  ASSERT_TRUE(app->Tap(std::string(kCard) + "/Error/Column/Retry"));
+  ASSERT_TRUE(app->WaitForScene("GameSplash", 120));
   EXPECT_TRUE(spl::AssetBundleManager::Instance()->HasAssetBundles(Weltwissen().RequiredAssetBundleNames()));
 }
 

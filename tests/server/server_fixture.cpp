@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <optional>
 #include <fstream>
 #include <sstream>
@@ -112,8 +113,11 @@ void ServerTest::SetUp() {
   config_.sessionTtl = 3600;
   config_.clock = [this] { return now_.load(); };
   config_.log = [this](std::string_view line) {
-    std::lock_guard lock(logMutex_);
-    logLines_.emplace_back(line);
+    {
+      std::lock_guard lock(logMutex_);
+      logLines_.emplace_back(line);
+    }
+    logged_.notify_all();
   };
   server_ = std::make_unique<GameServer>(config_);
   std::string error;
@@ -148,20 +152,20 @@ Reply ServerTest::GetRaw(const std::string& target) {
   client.set_url_encode(false);
   client.set_connection_timeout(5);
   client.set_read_timeout(10);
-  return ToReply(client.Get(target));
+  return Answered(client.Get(target));
 }
 
 Reply ServerTest::Head(const std::string& target) {
   httplib::Client client("127.0.0.1", server_->Port());
   client.set_url_encode(false);
-  return ToReply(client.Head(target));
+  return Answered(client.Head(target));
 }
 
 Reply ServerTest::Post(const std::string& path, const std::string& body,
                        const std::string& contentType) {
   httplib::Client client("127.0.0.1", server_->Port());
   client.set_url_encode(false);
-  return ToReply(client.Post(path, body, contentType));
+  return Answered(client.Post(path, body, contentType));
 }
 
 Params ServerTest::LoginParams(const std::string& email) const {
@@ -315,8 +319,21 @@ std::string ServerTest::SqlText(const std::string& sql, const std::vector<std::s
   return value;
 }
 
+Reply ServerTest::Answered(const httplib::Result& result) {
+  if (result) ++answered_;
+  return ToReply(result);
+}
+
 std::vector<std::string> ServerTest::LogLines() {
-  std::lock_guard lock(logMutex_);
+  std::unique_lock lock(logMutex_);
+  if (config_.accessLog) {
+    const auto accessLines = [this] {
+      int n = 0;
+      for (const std::string& line : logLines_) n += line.rfind("127.0.0.1 \"", 0) == 0;
+      return n;
+    };
+    logged_.wait_for(lock, std::chrono::seconds(10), [&] { return accessLines() >= answered_.load(); });
+  }
   return logLines_;
 }
 

@@ -17,6 +17,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -93,6 +94,9 @@ class ServerTest : public ::testing::Test {
   std::int64_t SqlInt(const std::string& sql, const std::vector<std::string>& args = {}) const;
   std::string SqlText(const std::string& sql, const std::vector<std::string>& args = {}) const;
 
+  // The server's log. The server writes a request's access line after its
+  // reply has gone out, so this first waits (a few seconds at most) until
+  // every request the helpers above got an answer to is in the log.
   std::vector<std::string> LogLines();
 
   void AdvanceClock(std::int64_t seconds) { now_ += seconds; }
@@ -107,7 +111,12 @@ class ServerTest : public ::testing::Test {
   std::unique_ptr<GameServer> server_;
   std::atomic<std::int64_t> now_{1'800'000'000};
   std::mutex logMutex_;
+  std::condition_variable logged_;
   std::vector<std::string> logLines_;
+  std::atomic<int> answered_{0};  // requests of the helpers that got a reply
+
+ private:
+  Reply Answered(const httplib::Result& result);
 };
 
 }  // namespace spl::server::testing

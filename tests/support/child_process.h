@@ -73,16 +73,27 @@ class ChildProcess {
     }
     return all;
   }
+  // The exit status when the child has ended (as `Wait` gives it), -1 while
+  // it runs; never waits.
+  int Poll() {
+    if (pid_ <= 0) return status_;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+    pid_ = -1;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return status_;
+  }
   // The exit status after `signal` (0: none sent), or -1 when the child has
   // not ended within `seconds`.
   int Wait(int signal, double seconds = 5) {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return status_;
     if (signal != 0) kill(pid_, signal);
     for (int i = 0; i < static_cast<int>(seconds * 20); ++i) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return status_;
       }
       usleep(50 * 1000);
     }
@@ -92,6 +103,7 @@ class ChildProcess {
  private:
   pid_t pid_ = -1;
   int out_ = -1;
+  int status_ = -1;  // once ended
 };
 
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scene_names.h"
+#include "flow/flow_settings.h"
 #include "../flow/flow_app.h"
 #include "tutorial/tutorial_settings.h"
 
@@ -42,6 +43,7 @@ const Row kRows[] = {
     {sc::JokerPlacing, sc::Round3Splash, sc::ActionMarkers, 3},
     {sc::ActionMarkers, sc::JokerPlacing, sc::NotItSplash, 3},
     {sc::NotItSplash, sc::ActionMarkers, sc::PlayerSelection, 3},
+    {sc::JokerMarkers, sc::PlayerSelection, sc::Quiz, 3},  // the third tutorial game, a quiz
     {sc::SubstitutePlayerTutorial, nullptr, sc::Round3Move, 4},
     // Its last page has only its own continue button: no way back from there.
     {sc::Round3Move, nullptr, sc::Discarding, 4},
@@ -73,7 +75,15 @@ TEST(TutorialWalk, EveryScreenGoesPageByPageToItsNeighbours) {
   ASSERT_TRUE(BeginGame(app, true));
   spl::GameManager& game = app.Manager();
   auto players = MakePlayers({0, 1, 2});
-  for (auto& p : players) p->AnchorInfo.Order = p->Index;  // as the seat selection leaves them
+  // As the seat selection leaves them: at the bottom left, the top and the right.
+  const auto& seats = spl::FlowSettings::Current().playerAnchorSelection.playerAnchorInfos;
+  const int chosen[] = {0, 2, 4};
+  for (auto& p : players) {
+    const int seat = chosen[p->Index];
+    ASSERT_LT(seat, static_cast<int>(seats.size()));
+    p->AnchorInfo = seats[static_cast<std::size_t>(seat)];
+    p->AnchorInfo.Order = seat;
+  }
   game.SetPlayers(players);
   game.TutorialPlayers = game.Players();
   ASSERT_TRUE(game.StartGame());
@@ -87,7 +97,8 @@ TEST(TutorialWalk, EveryScreenGoesPageByPageToItsNeighbours) {
     bool backDone = false;
     for (std::size_t i = 0; i < pages.size(); ++i) {
       const std::string page = PagePath(row.scene, pages[i]);
-      ASSERT_TRUE(app.IsShown(page)) << page;
+      // (A first page may wait for the screen's headline to come in.)
+      ASSERT_TRUE(app.Driver().RunUntil([&] { return app.IsShown(page); }, 2)) << page;
       app.Driver().RunSeconds(2);  // the page's pieces settle
       app.Screenshot("tut_" + std::string(row.scene) + "_" + std::to_string(row.miniGameNumber) + "_" + pages[i].name);
       if (i >= 1 && !backDone && app.IsShown(kBack)) {

@@ -4,6 +4,7 @@
 
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
 #include "menus_test_support.h"
 #include "ui/credits.h"
 #include "ui/menu_settings.h"
@@ -35,6 +36,29 @@ TEST(Credits, ScrollToTheEndAtTheirSpeed) {
   app.Screenshot("menus_credits");
   EXPECT_TRUE(app.Driver().RunUntil([&] { return ListPosition(app) <= 0.0001f; }, seconds));
   app.Screenshot("menus_credits_end");
+}
+
+// The music is played on the FluidR3 soundfont, whose licence asks for its
+// notice wherever its sound goes.
+TEST(Credits, NameTheSoundfontOfTheMusicAndItsLicence) {
+  testsupport::ScreenApp app({.offline = true, .firstScene = "Credits"});
+  ASSERT_TRUE(app.WaitForScene("Credits"));
+  auto* list = dynamic_cast<engine::ScrollView*>(app.Find(LIST));
+  engine::Node* content = list->Content();
+  const engine::Text* soundfont = nullptr;
+  for (std::size_t i = 0; i < content->ChildCount(); ++i)
+    if (auto* t = dynamic_cast<const engine::Text*>(content->Child(i)); t && t->GetText().find("FluidR3") != std::string::npos)
+      soundfont = t;
+  ASSERT_NE(soundfont, nullptr);
+  EXPECT_NE(soundfont->GetText().find("MIT"), std::string::npos) << soundfont->GetText();
+  // Scrolled by until the line stands in the middle of the list.
+  const auto middleY = [](const engine::Node& n) {
+    engine::Vec2 c[4];
+    n.GetWorldCorners(c);
+    return (c[0].y + c[2].y) / 2;
+  };
+  EXPECT_TRUE(app.Driver().RunUntil([&] { return middleY(*soundfont) >= middleY(*list); }, 120));
+  app.Screenshot("cleanup_credits_soundfont");
 }
 
 TEST(Credits, ATouchStopsTheScrollAndNextLeavesForTheDashboard) {

@@ -122,7 +122,7 @@ TEST(Resume, TheDashboardDropsAGameOnRequestAndAnOlderFormatWithANotice) {
   {
     // A value an older build wrote: dropped with a word to the players, never half-read.
     testsupport::ScreenApp app(device.Start([] {
-      engine::Preferences::Store().SetString(spl::SavedGameStore::KEY, R"({"version":0,"players":[]})");
+      ASSERT_TRUE(engine::Preferences::Store().SetString(spl::SavedGameStore::KEY, R"({"version":0,"players":[]})").Ok());
     }));
     ASSERT_TRUE(app.WaitForScene("Dashboard"));
     EXPECT_FALSE(app.IsShown(OFFER));

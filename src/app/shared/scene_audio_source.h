@@ -2,7 +2,8 @@
 //
 // Screens make their sources through here so that the sources die with the
 // screen: the source is owned by the scene that is given (by default the
-// active scene) and destroyed when that scene unloads. The handle is a weak
+// scene whose task makes it, else the active scene) and destroyed when that
+// scene unloads. The handle is a weak
 // view that anyone may keep (a sequence, a task, a singleton): once the
 // source is gone, `Get()` is null and the handle does nothing.
 //
@@ -27,9 +28,11 @@ class SceneAudioSource {
  public:
   SceneAudioSource() = default;
 
-  // A new source made from `from`, owned by `scene`.
+  // A new source made from `from`, owned by `scene` (by default the scene
+  // whose task makes it: a source made by a screen's start task before the
+  // screen is active must not outlive the screen in the base scene).
   static SceneAudioSource Create(const engine::AudioSourceTemplate& from,
-                                 engine::Scene* scene = engine::SceneManager::Active());
+                                 engine::Scene* scene = engine::SceneManager::Current());
 
   // The source, or null once it has been destroyed (or for an empty handle).
   engine::AudioSource* Get() const;

@@ -24,15 +24,11 @@ struct Download::Parts {
   Node* screen;
   Image* image;
   Node *measure, *start, *progress, *fill, *error;
-  LocalizedText *startText, *progressText;
+  LocalizedText *startText, *progressText, *errorText;
 };
 
 namespace {
 
-// The players see the error screen: the trace says which step failed.
-void TraceError(const char* step) {
-  Trace::Emit("error", {{"where", "Download"}, {"message", std::string("the ") + step + " of the bundles failed"}});
-}
 
 Download::Parts Build(Scene& scene, Download& d) {
   Download::Parts l{};
@@ -72,7 +68,7 @@ Download::Parts Build(Scene& scene, Download& d) {
 
   auto error = page("Error");
   ui::Label(error, "Headline", ui::Key("Download.Error.Headline"), TextStyle::Headline);
-  ui::Label(error, "Text", ui::Key("Download.Error.Text"));
+  auto errorText = ui::Label(error, "Text", ui::Key("Download.Error.Text"));
   ui::Spacer(error);
   ui::Button(error, "Retry", ui::Key("Download.Error.Retry")).OnClick([&d] { d.OnRetryClick(); });
 
@@ -87,6 +83,7 @@ Download::Parts Build(Scene& scene, Download& d) {
   l.fill = &fill.Get();
   l.startText = LocalizedTextOf(startText);
   l.progressText = LocalizedTextOf(progressText);
+  l.errorText = LocalizedTextOf(errorText);
   return l;
 }
 
@@ -122,6 +119,7 @@ Download::Download(Scene& scene, const Parts& l)
       progressBarFill(*l.fill),
       progressText(*l.progressText),
       error(*l.error),
+      errorText(*l.errorText),
       scene_(scene) {
   update_ = FrameUpdates::Add(UpdatePhase::Update, [this] {
     if (!isDownloading) return;
@@ -145,7 +143,7 @@ Task<> Download::Start() {
   Fades::Show(canvasGroup);
   co_await assetBundleBulkLoader->Init();
   Node* first = &error;
-  if (assetBundleBulkLoader->HasError()) TraceError("measure");
+  if (assetBundleBulkLoader->HasError()) ShowError("measure");
   else {
     startText.SetArguments(std::vector<FormatArg>{ExpansionName(), assetBundleBulkLoader->Size(),
                                                   assetBundleBulkLoader->SizeUnit()});
@@ -163,7 +161,7 @@ Task<> Download::DownloadTask() {
   co_await assetBundleBulkLoader->Load();
   isDownloading = false;
   if (assetBundleBulkLoader->HasError()) {
-    TraceError("download");
+    ShowError(assetBundleBulkLoader->HasStorageError() ? "storing" : "download");
     TransitionTo(&error);
     scene_.Tasks().StopAll();  // this task ends here too
     co_return;
@@ -181,7 +179,7 @@ Task<> Download::RetryTask() {
   TransitionTo(nullptr);
   co_await assetBundleBulkLoader->Init();
   if (assetBundleBulkLoader->HasError()) {
-    TraceError("measure");
+    ShowError("measure");
     TransitionTo(&error);
     co_return;
   }
@@ -194,6 +192,13 @@ void Download::OnCancelClick() {
   if (assetBundleBulkLoader) ReopenCached(assetBundleBulkLoader->Names());
   canvasGroup.SetInteractable(false);
   GameManager::Instance()->SwitchActiveScene(scenes::GameSelection, false, Fades::Done(Fades::Hide(canvasGroup)));
+}
+
+void Download::ShowError(const std::string& step) {
+  // A cache that cannot be written is no matter of the connection: the
+  // players are told to make room instead.
+  errorText.Set(step == "storing" ? "Download.Error.Storage" : "Download.Error.Text", std::nullopt);
+  Trace::Emit("error", {{"where", "Download"}, {"message", "the " + step + " of the bundles failed"}});
 }
 
 void Download::TransitionTo(Node* screen) {

@@ -6,6 +6,8 @@
 //   start     what will be loaded and how much; "Jetzt laden" starts it
 //   progress  a bar and "{downloaded} von {size} {unit}", refreshed every frame
 //   error     something failed (manifest, size query, download, opening);
+//             its text asks to check the connection, or to make room when
+//             a download could not be stored (read-only, the disk full);
 //             retry measures again and loads what is still missing
 // The cancel button under the card stops everything and goes back to
 // "GameSelection". A finished download copies the databases, goes on to
@@ -20,6 +22,7 @@
 // Progress/{Bar/Fill, Text}, Error/{Text, Retry}}, Download/Screen/Cancel.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "content/asset_bundle_bulk_loader.h"
 #include "engine/anim/tween.h"
@@ -48,6 +51,7 @@ class Download {
   engine::Node& progressBarFill;
   LocalizedText& progressText;
   engine::Node& error;
+  LocalizedText& errorText;
   engine::Node* currentScreen = nullptr;
   engine::Node* nextScreen = nullptr;
   engine::Sequence hideTween;  // the fade-out of the current screen
@@ -67,6 +71,9 @@ class Download {
   engine::Task<> DownloadTask();
   engine::Task<> RetryTask();
   void UpdateProgress();
+  // Fills the error screen's text for the failed `step` ("measure",
+  // "download", "storing") and traces it.
+  void ShowError(const std::string& step);
 
   engine::Scene& scene_;
   engine::UpdateSubscription update_;

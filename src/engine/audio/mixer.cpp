@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
+
+#include "engine/audio/clip.h"
 
 namespace engine::detail {
 namespace {
@@ -20,9 +23,36 @@ inline void Advance(float& gain, float target, float step, int& left, int n) {
     left -= n;
   }
 }
+
+// 16-bit samples are read with the scale folded into the gain: a power of
+// two, so the sum is bit for bit what Clip::Read and a multiply would give.
+constexpr float kPcmScale = 1.0f / 32768.0f;
+
+// Adds `cnt` frames of `src` (`Ch` channels; mono feeds both) times the gain,
+// which starts at `gain` and moves by `step` per frame.
+template <int Ch, typename S>
+inline void MixInto(float* dst, const S* src, int cnt, float gain, float step, float scale) {
+  if (step == 0.0f) {
+    const float g = gain * scale;
+    for (int j = 0; j < cnt; ++j) {
+      dst[2 * j] += static_cast<float>(src[j * Ch]) * g;
+      dst[2 * j + 1] += static_cast<float>(src[j * Ch + Ch - 1]) * g;
+    }
+    return;
+  }
+  for (int j = 0; j < cnt; ++j, gain += step) {
+    const float g = gain * scale;
+    dst[2 * j] += static_cast<float>(src[j * Ch]) * g;
+    dst[2 * j + 1] += static_cast<float>(src[j * Ch + Ch - 1]) * g;
+  }
+}
 }  // namespace
 
-Mixer::Mixer() : commands_(kCommandCapacity), garbage_(kGarbageCapacity), voices_(kMaxVoices) {
+Mixer::Mixer()
+    : commands_(kCommandCapacity),
+      garbage_(kGarbageCapacity),
+      voices_(kMaxVoices),
+      scratch_(static_cast<std::size_t>(kBlockFrames) * 2) {
   active_.reserve(kMaxVoices);
   free_.reserve(kMaxVoices);
   unsent_.reserve(kMaxVoices * 2);
@@ -33,6 +63,13 @@ Mixer::Mixer() : commands_(kCommandCapacity), garbage_(kGarbageCapacity), voices
 Mixer::~Mixer() {
   // No renderer runs any more (the device is closed first).
   for (SourceState* s : owned_) delete s;
+  for (Voice& v : voices_) delete v.stream;
+  for (MixCommand& c : overflow_) delete c.stream;
+  MixCommand c;
+  while (commands_.Pop(c)) delete c.stream;
+  MixGarbage g;
+  while (garbage_.Pop(g)) delete g.stream;
+  for (MixGarbage& u : unsent_) delete u.stream;
 }
 
 // ---------------------------------------------------------------- main thread
@@ -59,6 +96,9 @@ void Mixer::DestroySource(SourceState* state) {
 }
 
 void Mixer::Send(MixCommand command) {
+  const bool plays = command.type == MixCommand::Play || command.type == MixCommand::PlayOneShot;
+  if (plays && command.clip && command.clip->Streamed() && !command.stream)
+    command.stream = command.clip->OpenStream().release();
   if (overflow_.empty() && commands_.Push(command)) return;
   overflow_.push_back(std::move(command));
   Collect();
@@ -72,6 +112,7 @@ void Mixer::Collect() {
       owned_.erase(g.retired);
       delete g.retired;
     }
+    delete g.stream;
     g = MixGarbage{};  // drops the clip reference here, on the main thread
   }
 }
@@ -83,16 +124,17 @@ void Mixer::Release(MixGarbage g) {
     if (unsent_.size() < unsent_.capacity()) {
       unsent_.push_back(std::move(g));
     }
-    // Else: a clip reference is dropped here and a retired source stays in
-    // `owned_` until the mixer is destroyed. Only reachable when the main
-    // thread has not collected for thousands of finished voices.
+    // Else: a clip reference is dropped here, a stream and a retired source
+    // leak (the source stays in `owned_` until the mixer is destroyed). Only
+    // reachable when the main thread has not collected for thousands of
+    // finished voices.
   }
 }
 
-Voice* Mixer::StartVoice(SourceState* s, ClipPtr& clip, std::int64_t start, float gain,
-                         bool isMain) {
-  if (free_.empty() || !clip || clip->Frames() <= 0) {
-    Release({std::move(clip), nullptr});
+Voice* Mixer::StartVoice(SourceState* s, ClipPtr& clip, ClipStream*& stream, std::int64_t start,
+                         float gain, bool isMain) {
+  if (free_.empty() || !clip || clip->Frames() <= 0 || (clip->Streamed() && !stream)) {
+    Release({std::move(clip), std::exchange(stream, nullptr), nullptr});
     return nullptr;
   }
   const int idx = free_.back();
@@ -100,6 +142,7 @@ Voice* Mixer::StartVoice(SourceState* s, ClipPtr& clip, std::int64_t start, floa
   Voice& v = voices_[static_cast<std::size_t>(idx)];
   v.source = s;
   v.clip = std::move(clip);
+  v.stream = std::exchange(stream, nullptr);
   v.pos = 0;
   v.start = std::max(start, now_);
   v.end = kNever;
@@ -124,7 +167,7 @@ void Mixer::KillVoice(std::size_t activeIndex) {
     --s->voices;
     if (s->main == &v) s->main = nullptr;
   }
-  Release({std::move(v.clip), nullptr});
+  Release({std::move(v.clip), std::exchange(v.stream, nullptr), nullptr});
   v.clip = nullptr;
   v.source = nullptr;
   active_[activeIndex] = active_.back();
@@ -159,14 +202,14 @@ void Mixer::Apply(MixCommand& c) {
       else
         sources_ = s->next;
       if (s->next) s->next->prev = s->prev;
-      Release({nullptr, s});
+      Release({nullptr, nullptr, s});
       return;  // the state belongs to the main thread again: publish nothing
     case MixCommand::Play:
       KillVoicesOf(s, true);
-      StartVoice(s, c.clip, c.frame < 0 ? now_ : c.frame, 1.0f, true);
+      StartVoice(s, c.clip, c.stream, c.frame < 0 ? now_ : c.frame, 1.0f, true);
       break;
     case MixCommand::PlayOneShot:
-      StartVoice(s, c.clip, now_, c.value, false);
+      StartVoice(s, c.clip, c.stream, now_, c.value, false);
       break;
     case MixCommand::Stop:
       KillVoicesOf(s, false);
@@ -219,6 +262,7 @@ void Mixer::Apply(MixCommand& c) {
     s->appliedSerial.store(c.serial, std::memory_order_release);
   }
   c.clip = nullptr;  // always moved out by StartVoice; keeps the slot empty
+  if (c.stream) Release({nullptr, std::exchange(c.stream, nullptr), nullptr});
 }
 
 void Mixer::Render(float* out, int frames) {
@@ -278,7 +322,7 @@ void Mixer::RenderBlock(float* out, int n) {
     int k = static_cast<int>(std::max<std::int64_t>(0, v.start - now_));
     const int stopAt = static_cast<int>(std::clamp<std::int64_t>(v.end - now_, 0, n));
     const std::int64_t frames = v.clip->Frames();
-    const float* data = v.clip->Samples();
+    float* const src = scratch_.data();
     bool finished = v.end <= blockEnd;
     while (k < stopAt) {
       if (v.pos >= frames) {
@@ -286,19 +330,16 @@ void Mixer::RenderBlock(float* out, int n) {
         v.pos = 0;
       }
       const int cnt = static_cast<int>(std::min<std::int64_t>(stopAt - k, frames - v.pos));
-      const float* src = data + v.pos * 2;
       float* dst = out + static_cast<std::ptrdiff_t>(k) * 2;
-      if (g0 == g1) {
-        for (int j = 0; j < cnt; ++j) {
-          dst[2 * j] += src[2 * j] * g0;
-          dst[2 * j + 1] += src[2 * j + 1] * g0;
-        }
+      const float gain = g0 == g1 ? g0 : g0 + dg * static_cast<float>(k);
+      const float step = g0 == g1 ? 0.0f : dg;
+      if (v.stream) {
+        v.stream->Read(v.pos, cnt, src);
+        MixInto<2>(dst, src, cnt, gain, step, 1.0f);
+      } else if (v.clip->Channels() == 1) {
+        MixInto<1>(dst, v.clip->Pcm() + v.pos, cnt, gain, step, kPcmScale);
       } else {
-        float gain = g0 + dg * static_cast<float>(k);
-        for (int j = 0; j < cnt; ++j, gain += dg) {
-          dst[2 * j] += src[2 * j] * gain;
-          dst[2 * j + 1] += src[2 * j + 1] * gain;
-        }
+        MixInto<2>(dst, v.clip->Pcm() + v.pos * 2, cnt, gain, step, kPcmScale);
       }
       k += cnt;
       v.pos += cnt;

@@ -22,7 +22,9 @@
 // Which thread renders: with a sound device, SDL's callback thread; in pumped
 // (headless) mode, the main thread itself, from AudioEngine::Pump.
 //
-// Mixing: voices are copied at unit rate (clips are already at 48 kHz), with
+// Mixing: voices are read at unit rate (clips are already at 48 kHz; a
+// streamed clip through the voice's own ClipStream, opened on the main thread
+// when the play command is sent and handed back with the voice), with
 // gain = source volume * group gain * one-shot scale. Gains that change
 // (source volume, mixer parameters) ramp linearly over `kRampFrames` (10 ms),
 // evaluated every `kBlockFrames` and interpolated per sample in between, so a
@@ -73,6 +75,7 @@ struct SourceState {
 struct Voice {
   SourceState* source = nullptr;
   ClipPtr clip;
+  ClipStream* stream = nullptr;  // streamed clips: this voice's decoder
   std::int64_t pos = 0;       // next frame of the clip
   std::int64_t start = 0;     // mixer frame of the clip's first frame
   std::int64_t end = kNever;  // mixer frame at which it stops
@@ -99,6 +102,7 @@ struct MixCommand {
   Type type = None;
   SourceState* source = nullptr;
   ClipPtr clip;
+  ClipStream* stream = nullptr;  // Play, PlayOneShot of a streamed clip (set by Send)
   std::int64_t frame = -1;   // Play: start frame (-1 = now); SetEnd; Seek
   float value = 0;           // volume, one-shot scale, parameter gain
   int index = 0;             // AddSource, SetGroup, DefineGroup: group; SetParameter: parameter
@@ -111,6 +115,7 @@ struct MixCommand {
 // What the renderer hands back to the main thread to free.
 struct MixGarbage {
   ClipPtr clip;
+  ClipStream* stream = nullptr;
   SourceState* retired = nullptr;
 };
 
@@ -153,7 +158,8 @@ class Mixer {
   void Apply(MixCommand& c);
   void RenderBlock(float* out, int n);
   void Publish();
-  Voice* StartVoice(SourceState* s, ClipPtr& clip, std::int64_t start, float gain, bool isMain);
+  Voice* StartVoice(SourceState* s, ClipPtr& clip, ClipStream*& stream, std::int64_t start,
+                    float gain, bool isMain);
   void KillVoice(std::size_t activeIndex);
   void KillVoicesOf(SourceState* s, bool mainOnly);
   void Release(MixGarbage g);
@@ -171,6 +177,7 @@ class Mixer {
   SourceState* sources_ = nullptr;  // intrusive list
   Parameter params_[kMaxParameters];
   Group groups_[kMaxGroups];
+  std::vector<float> scratch_;       // one block of a voice, as stereo float
   std::vector<MixGarbage> unsent_;  // garbage that did not fit, retried next render
   std::int64_t now_ = 0;
   std::atomic<std::int64_t> rendered_{0};

@@ -62,6 +62,16 @@ void Polyphase(std::span<const float> in, std::size_t ch, std::int64_t inFrames,
     const std::int64_t lo = std::max<std::int64_t>(0, -first);
     const std::int64_t hi = std::min<std::int64_t>(taps, inFrames - first);
     const auto stride = static_cast<std::ptrdiff_t>(ch);
+    if (ch == 1 && lo == 0 && hi == taps && taps % 8 == 0) {
+      // Mono away from the edges (every voice line): eight partial sums the
+      // compiler turns into vector lanes instead of one chain of adds.
+      const float* s = in.data() + first;
+      float acc[8] = {};
+      for (int k = 0; k < taps; k += 8)
+        for (int j = 0; j < 8; ++j) acc[j] += w[k + j] * s[k + j];
+      o[0] = ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
+      continue;
+    }
     for (std::size_t c = 0; c < ch; ++c) {
       float acc = 0;
       const float* s = in.data() + (first + lo) * stride + static_cast<std::ptrdiff_t>(c);

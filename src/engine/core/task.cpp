@@ -1,6 +1,7 @@
 #include "engine/core/task.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -20,10 +21,14 @@ void DestroyFrame(detail::TaskRecord& rec) {
   }
 }
 
+TaskRunner* running = nullptr;
+
 // Resumes `rec` at its current wait (or its start) and cleans up afterwards.
 void Resume(const std::shared_ptr<detail::TaskRecord>& rec, std::coroutine_handle<> h) {
   rec->running = true;
+  TaskRunner* const outer = std::exchange(running, rec->runner);
   h.resume();
+  running = outer;
   rec->running = false;
   if (rec->done || rec->cancelled) {
     rec->done = true;
@@ -86,6 +91,8 @@ void TaskRunner::Cancel(const std::shared_ptr<detail::TaskRecord>& rec) {
     DestroyFrame(*rec);
   }
 }
+
+TaskRunner* TaskRunner::Running() { return running; }
 
 void TaskRunner::StopAll() {
   // Copy: destructors of cancelled frames may start or stop tasks.

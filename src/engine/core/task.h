@@ -278,6 +278,9 @@ class TaskRunner {
   }
   // Cancels every task of this runner.
   void StopAll();
+  // The runner whose task is being resumed right now (null between tasks):
+  // lets code that a task runs find what the task belongs to.
+  static TaskRunner* Running();
   // Number of tasks that have not ended.
   std::size_t Count() const;
 

@@ -23,7 +23,13 @@
 //   score           player, old, new, delta, reason
 //   result          key, args
 //   route           n, next                         EndMiniGame chose a scene
-//   resume          n, scene                        a saved game goes on after a restart
+//   resume          number, n, scene, id, players   a saved game goes on after a restart
+//                   (number: of the save; id: the current question;
+//                   players: player, name, score each)
+//   saving          number, n, scene or pending, players, [reason, changes]
+//                   the game in progress is about to be saved (finished: the
+//                   last result deletes it); a result's score lines follow
+//   tutorial.step   scene, step, forwards           a tutorial screen shows its step (page) `step`
 //   joker           player, joker
 //   event           player, kind
 //   audio.clip      seq, address, start, length     a clip is scheduled

@@ -33,9 +33,10 @@
 // ends the transfer as a network error with `tooLarge`. A transfer slower
 // than the client's low-speed limit for its whole window ends as a network
 // error too (`Http::SetLowSpeedLimit`). With `RedirectPolicy::SameHost` a
-// redirect to another host, or from https to http, is not followed: the
-// transfer ends as a network error with `redirectRefused`, and the other
-// host is never contacted.
+// redirect to another host, or from https to http, is not followed; with
+// `RedirectPolicy::SameOrigin` neither is one to another port or scheme
+// (for addresses that carry secrets). The transfer then ends as a network
+// error with `redirectRefused`, and the other place is never contacted.
 //
 // Time-outs are real (wall-clock) time, independent of the game clock, so a
 // virtual-clock run (`--fast`) waits for replies frame by frame.
@@ -60,8 +61,9 @@ enum class HttpMethod { Get, Put, Head };
 const char* HttpMethodName(HttpMethod method);
 
 enum class RedirectPolicy {
-  Follow,    // any http or https target (up to 10 redirects)
-  SameHost,  // only on the same host, and never from https down to http
+  Follow,      // any http or https target (up to 10 redirects)
+  SameHost,    // only on the same host, and never from https down to http
+  SameOrigin,  // only to the same scheme, host and port
 };
 
 // Header lines one transfer may receive, over all replies of its redirects.

@@ -132,7 +132,11 @@ bool Transfer::RedirectAllowed() {
   const std::string location = response.headers.Get("Location");
   const auto a = HttpOriginOf(from);
   const auto b = HttpOriginOf(location, from);
-  if (a && b && a->host == b->host && !(a->scheme == "https" && b->scheme == "http")) return true;
+  if (redirects == RedirectPolicy::SameOrigin) {
+    if (a && b && *a == *b && HttpPortOf(from) == HttpPortOf(location, from)) return true;
+  } else if (a && b && a->host == b->host && !(a->scheme == "https" && b->scheme == "http")) {
+    return true;
+  }
   Refuse(false, "redirect refused: " + MaskUrlSecrets(location));
   return false;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 
 #include <curl/curl.h>
@@ -151,7 +152,13 @@ std::string MaskUrlSecrets(std::string_view url, const std::vector<std::string>&
 
 std::string MaskUrlSecrets(std::string_view url) { return MaskUrlSecrets(url, DefaultSecretParameters()); }
 
-std::optional<UrlOrigin> HttpOriginOf(std::string_view url, std::string_view base) {
+namespace {
+struct ParsedUrl {
+  UrlOrigin origin;
+  long port = 0;
+};
+
+std::optional<ParsedUrl> ParseHttpUrl(std::string_view url, std::string_view base) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), &curl_url_cleanup);
   if (!u) return std::nullopt;
   const std::string text(url);
@@ -163,9 +170,9 @@ std::optional<UrlOrigin> HttpOriginOf(std::string_view url, std::string_view bas
   // would otherwise guess "http" for "example.org/x".
   if (text.find('\0') != std::string::npos || curl_url_set(u.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
     return std::nullopt;
-  auto part = [&](CURLUPart which) -> std::optional<std::string> {
+  auto part = [&](CURLUPart which, unsigned flags = 0) -> std::optional<std::string> {
     char* value = nullptr;
-    if (curl_url_get(u.get(), which, &value, 0) != CURLUE_OK || !value) return std::nullopt;
+    if (curl_url_get(u.get(), which, &value, flags) != CURLUE_OK || !value) return std::nullopt;
     std::string out(value);
     curl_free(value);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -175,7 +182,22 @@ std::optional<UrlOrigin> HttpOriginOf(std::string_view url, std::string_view bas
   auto host = part(CURLUPART_HOST);
   if (!scheme || !host || host->empty() || (*scheme != "http" && *scheme != "https")) return std::nullopt;
   if (host->size() > 2 && host->front() == '[' && host->back() == ']') *host = host->substr(1, host->size() - 2);
-  return UrlOrigin{*scheme, *host};
+  const auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  if (!port) return std::nullopt;
+  return ParsedUrl{UrlOrigin{*scheme, *host}, std::atol(port->c_str())};
+}
+}  // namespace
+
+std::optional<UrlOrigin> HttpOriginOf(std::string_view url, std::string_view base) {
+  auto parsed = ParseHttpUrl(url, base);
+  if (!parsed) return std::nullopt;
+  return parsed->origin;
+}
+
+std::optional<long> HttpPortOf(std::string_view url, std::string_view base) {
+  auto parsed = ParseHttpUrl(url, base);
+  if (!parsed) return std::nullopt;
+  return parsed->port;
 }
 
 }  // namespace engine

@@ -78,6 +78,10 @@ struct UrlOrigin {
 // curl cannot parse.
 std::optional<UrlOrigin> HttpOriginOf(std::string_view url, std::string_view base = {});
 
+// The port `url` (resolved against `base` as above) is reached on: the one
+// it names, else its scheme's (80, 443). nullopt where HttpOriginOf is.
+std::optional<long> HttpPortOf(std::string_view url, std::string_view base = {});
+
 // The query parameter names whose values `MaskUrlSecrets` hides by default:
 // password, password_new, createdPassword, sid.
 const std::vector<std::string>& DefaultSecretParameters();

@@ -38,8 +38,42 @@ void Bitmap::FillRect(int x, int y, int w, int h, std::uint32_t argb) {
   for (int row = y0; row < y1; ++row) std::fill(Row(row) + x0, Row(row) + x1, argb);
 }
 
+namespace {
+// Straight ARGB to premultiplied, in place.
+void Premultiply(std::uint32_t* row, int width) {
+  for (int x = 0; x < width; ++x) {
+    const std::uint32_t p = row[x];
+    const std::uint32_t a = p >> 24;
+    if (a == 255) continue;
+    if (a == 0) {
+      row[x] = 0;
+    } else {
+      auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+      row[x] = (a << 24) | (m((p >> 16) & 255) << 16) | (m((p >> 8) & 255) << 8) | m(p & 255);
+    }
+  }
+}
+}  // namespace
+
 std::shared_ptr<Bitmap> Bitmap::FromSurface(SDL_Surface* surface) {
   if (!surface) return nullptr;
+  // A large picture (a map) is converted row by row straight into the
+  // bitmap: a whole converted copy would cost as much memory again. Palettes
+  // and colour keys need SDL's surface conversion.
+  const Uint32 format = surface->format->format;
+  if (!SDL_ISPIXELFORMAT_INDEXED(format) && !SDL_HasColorKey(surface)) {
+    auto bmp = std::make_shared<Bitmap>(surface->w, surface->h);
+    SDL_LockSurface(surface);
+    bool ok = true;
+    for (int y = 0; y < surface->h && ok; ++y) {
+      const auto* src = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+      ok = SDL_ConvertPixels(surface->w, 1, format, src, surface->pitch, SDL_PIXELFORMAT_ARGB8888, bmp->Row(y),
+                             surface->w * 4) == 0;
+      if (ok) Premultiply(bmp->Row(y), surface->w);
+    }
+    SDL_UnlockSurface(surface);
+    if (ok) return bmp;
+  }
   SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
   if (!argb) return nullptr;
   auto bmp = std::make_shared<Bitmap>(argb->w, argb->h);
@@ -47,19 +81,8 @@ std::shared_ptr<Bitmap> Bitmap::FromSurface(SDL_Surface* surface) {
   for (int y = 0; y < argb->h; ++y) {
     const auto* src = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
                                                              static_cast<std::ptrdiff_t>(y) * argb->pitch);
-    std::uint32_t* dst = bmp->Row(y);
-    for (int x = 0; x < argb->w; ++x) {
-      const std::uint32_t p = src[x];
-      const std::uint32_t a = p >> 24;
-      if (a == 255) {
-        dst[x] = p;
-      } else if (a == 0) {
-        dst[x] = 0;
-      } else {
-        auto m = [a](std::uint32_t v) { return (v * a + 127) / 255; };
-        dst[x] = (a << 24) | (m((p >> 16) & 255) << 16) | (m((p >> 8) & 255) << 8) | m(p & 255);
-      }
-    }
+    std::memcpy(bmp->Row(y), src, static_cast<std::size_t>(argb->w) * 4);
+    Premultiply(bmp->Row(y), argb->w);
   }
   SDL_UnlockSurface(argb);
   SDL_FreeSurface(argb);

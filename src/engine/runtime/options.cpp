@@ -33,7 +33,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, const char* envi
   CLI::Option* skill = app.add_option("--skill", o.skill, "Autoplay: chance of a right answer (default 0.7)")
                            ->check(CLI::Range(0.0, 1.0))
                            ->type_name("P");
-  for (CLI::Option* option : {games, players, skill}) option->needs("--autoplay");
+  CLI::Option* tutorial =
+      app.add_flag("--tutorial", o.tutorial, "Autoplay: each game is the tutorial, begun from the dashboard, and the real game after it");
+  for (CLI::Option* option : {games, players, skill, tutorial}) option->needs("--autoplay");
 
   // CLI11 reports parse errors as exceptions; they end here, as a result.
   try {

@@ -23,6 +23,8 @@
 //   --players K            autoplay: players per game, 2..4 (default: 2, 3,
 //                          4 in turn)
 //   --skill P              autoplay: chance of a right answer, 0..1 (default 0.7)
+//   --tutorial             autoplay: each game is the tutorial, begun from the
+//                          dashboard, and the real game it leads into
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -47,6 +49,7 @@ struct Options {
   int games = 1;
   int players = 0;  // 0: 2, 3, 4 players in turn
   double skill = 0.7;
+  bool tutorial = false;  // autoplay: the tutorial first, then the real game
 };
 
 struct CommandLine {

@@ -1,5 +1,9 @@
 #include "engine/runtime/runtime.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/anim/tweens.h"
 #include "engine/device/device_screen.h"
 #include "engine/net/http.h"
@@ -35,7 +39,23 @@ constexpr double MAX_STEP_SLEEP = 1.0;
 constexpr double WHOLE_SHARE = 0.5;
 }  // namespace
 
+namespace {
+// glibc raises its mmap threshold each time a large block is freed, so after
+// the first picture the next ones (a 30 MB decoded map, the 600 x 600 cover
+// pictures of every game) come from the heap and their pages stay with the
+// process once freed: resident memory then climbs game after game although
+// the live heap stays flat. A fixed threshold sends every large buffer
+// straight to the system and back.
+void KeepLargeBuffersOutOfTheHeap() {
+#ifdef __GLIBC__
+  static const bool done = [] { return mallopt(M_MMAP_THRESHOLD, 512 * 1024) == 1; }();
+  (void)done;
+#endif
+}
+}  // namespace
+
 std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::string* error) {
+  KeepLargeBuffersOutOfTheHeap();
   std::unique_ptr<Runtime> rt(new Runtime());
   rt->config_ = config;
   DisplayOptions d;

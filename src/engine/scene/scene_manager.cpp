@@ -97,6 +97,13 @@ SceneUnload SceneManager::Unload(Scene* scene) {
 
 Scene* SceneManager::Active() { return S().active; }
 
+Scene* SceneManager::Current() {
+  if (const TaskRunner* runner = TaskRunner::Running())
+    for (int i = 0; i < Count(); ++i)
+      if (Scene* scene = At(i); scene && &scene->Tasks() == runner) return scene;
+  return Active();
+}
+
 void SceneManager::SetActive(Scene* scene) {
   State& s = S();
   if (!scene || s.active == scene) {

@@ -108,6 +108,10 @@ class SceneManager {
 
   static Scene* Active();
   static void SetActive(Scene* scene);
+  // The scene whose task is running now, else the active one: the owner
+  // for things a screen's code makes while another scene is active (a
+  // screen's start task runs before it is made active).
+  static Scene* Current();
   static int Count();
   // Loaded scenes in load order; index 0 is the base scene.
   static Scene* At(int index);

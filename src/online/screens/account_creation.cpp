@@ -1,7 +1,6 @@
 #include "online/screens/account_creation.h"
 
 #include "app/shared/ui_fades.h"
-#include "app/shared/utility.h"
 #include "engine/ui/ui.h"
 #include "online/account_calls.h"
 #include "online/screens/account_form.h"
@@ -47,13 +46,9 @@ AccountCreation::AccountCreation(const Parts& parts, AccountManagement& accountM
       accountManagement_(accountManagement) {}
 
 void AccountCreation::OnCreateAccountClick() {
-  errorMessage.Hide();
-  emailAddress.Clear();
-  if (!Utility::IsValidEmailAddress(emailAddress.Text())) {
-    ShowInvalidAddress();
-    return;
-  }
-  accountManagement_.Tasks().Start(Send(emailAddress.Text()));
+  const auto address = form::CheckedEmailAddress(errorMessage, emailAddress, "AccountCreation",
+                                                 AccountSettings::Current().accountCreation.emailAddressInvalidKey);
+  if (address) accountManagement_.Tasks().Start(Send(*address));
 }
 
 Task<> AccountCreation::Send(std::string email) {
@@ -65,19 +60,11 @@ Task<> AccountCreation::Send(std::string email) {
       successEmailAddress.SetText(email);
       form::SwitchPanels(canvasGroup, success);
       break;
-    case 2: ShowInvalidAddress(); break;
-    case 4:
-      form::ShowMessage(errorMessage, "AccountCreation", keys.emailAddressAlreadyUsedKey);
-      emailAddress.Mark();
-      break;
+    case 2: form::ShowFieldMessage(errorMessage, emailAddress, "AccountCreation", keys.emailAddressInvalidKey); break;
+    case 4: form::ShowFieldMessage(errorMessage, emailAddress, "AccountCreation", keys.emailAddressAlreadyUsedKey); break;
     case 5: form::ShowMessage(errorMessage, "AccountCreation", keys.serverFailedKey); break;
     default: form::ShowMessage(errorMessage, "AccountCreation", keys.connectionFailedKey); break;
   }
-}
-
-void AccountCreation::ShowInvalidAddress() {
-  form::ShowMessage(errorMessage, "AccountCreation", AccountSettings::Current().accountCreation.emailAddressInvalidKey);
-  emailAddress.Mark();
 }
 
 void AccountCreation::OnLoginClick() { accountManagement_.ChangePanel(*this, *accountManagement_.login); }

@@ -40,7 +40,6 @@ class AccountCreation {
   AccountCreation(const Parts& parts, AccountManagement& accountManagement);
 
   engine::Task<> Send(std::string email);
-  void ShowInvalidAddress();
 
   AccountManagement& accountManagement_;
 };

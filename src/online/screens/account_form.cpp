@@ -3,6 +3,7 @@
 #include "app/game_manager.h"
 #include "app/loading_bar.h"
 #include "app/shared/ui_fades.h"
+#include "app/shared/utility.h"
 #include "content/localization_manager.h"
 #include "engine/core/trace.h"
 
@@ -49,6 +50,21 @@ void ShowMessage(ErrorMessage& errorMessage, const std::string& where, const std
                                                : texts->GetLocalizedString(key, arguments);
   errorMessage.Show(text);
   Trace::Emit("error", {{"where", where}, {"message", text}, {"key", key}});
+}
+
+void ShowFieldMessage(ErrorMessage& errorMessage, ValidatedInputField& field, const std::string& where,
+                      const std::string& key) {
+  ShowMessage(errorMessage, where, key);
+  field.Mark();
+}
+
+std::optional<std::string> CheckedEmailAddress(ErrorMessage& errorMessage, ValidatedInputField& emailAddress,
+                                               const std::string& where, const std::string& invalidKey) {
+  errorMessage.Hide();
+  emailAddress.Clear();
+  if (Utility::IsValidEmailAddress(emailAddress.Text())) return emailAddress.Text();
+  ShowFieldMessage(errorMessage, emailAddress, where, invalidKey);
+  return std::nullopt;
 }
 
 Sequence SwitchPanels(Node& from, Node& to, std::function<void()> onEnable) {

@@ -8,6 +8,7 @@
 //   form::ShowMessage(errorMessage, "Login", keys.connectionFailedKey);
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,16 @@ engine::Task<int> BlockedCall(engine::Node& blocked, engine::Task<int> call, con
 // and writes the trace event `error` with `where`, the text and the key.
 void ShowMessage(ErrorMessage& errorMessage, const std::string& where, const std::string& key,
                  std::vector<engine::FormatArg> arguments = {});
+
+// ShowMessage, and the red border on `field`, the one at fault.
+void ShowFieldMessage(ErrorMessage& errorMessage, ValidatedInputField& field, const std::string& where,
+                      const std::string& key);
+
+// The first step of sending a form with an e-mail address: hides the
+// message and the field's border; the address when it is valid, else
+// nothing after showing `invalidKey` on the field.
+std::optional<std::string> CheckedEmailAddress(ErrorMessage& errorMessage, ValidatedInputField& emailAddress,
+                                               const std::string& where, const std::string& invalidKey);
 
 // Fades `from` out, then runs `onEnable` (the panel's reset) and fades `to`
 // in. Returns the sequence (owned by the scene of `to`).

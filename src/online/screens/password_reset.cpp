@@ -1,7 +1,6 @@
 #include "online/screens/password_reset.h"
 
 #include "app/shared/ui_fades.h"
-#include "app/shared/utility.h"
 #include "engine/ui/ui.h"
 #include "online/account_calls.h"
 #include "online/screens/account_form.h"
@@ -57,13 +56,9 @@ void PasswordReset::OnEnable() {
 }
 
 void PasswordReset::OnSendClick() {
-  errorMessage.Hide();
-  emailAddress.Clear();
-  if (!Utility::IsValidEmailAddress(emailAddress.Text())) {
-    ShowInvalidAddress();
-    return;
-  }
-  accountManagement_.Tasks().Start(Send(emailAddress.Text()));
+  const auto address = form::CheckedEmailAddress(errorMessage, emailAddress, "PasswordReset",
+                                                 AccountSettings::Current().passwordReset.emailAddressInvalidKey);
+  if (address) accountManagement_.Tasks().Start(Send(*address));
 }
 
 Task<> PasswordReset::Send(std::string email) {
@@ -75,19 +70,11 @@ Task<> PasswordReset::Send(std::string email) {
       emailAddressText.SetText(email);
       form::SwitchPanels(input, success);
       break;
-    case 1: ShowInvalidAddress(); break;
-    case 2:
-      form::ShowMessage(errorMessage, "PasswordReset", keys.emailAddressChangePendingKey);
-      emailAddress.Mark();
-      break;
+    case 1: form::ShowFieldMessage(errorMessage, emailAddress, "PasswordReset", keys.emailAddressInvalidKey); break;
+    case 2: form::ShowFieldMessage(errorMessage, emailAddress, "PasswordReset", keys.emailAddressChangePendingKey); break;
     case 3: form::ShowMessage(errorMessage, "PasswordReset", keys.serverFailedKey); break;
     default: form::ShowMessage(errorMessage, "PasswordReset", keys.connectionFailedKey); break;
   }
-}
-
-void PasswordReset::ShowInvalidAddress() {
-  form::ShowMessage(errorMessage, "PasswordReset", AccountSettings::Current().passwordReset.emailAddressInvalidKey);
-  emailAddress.Mark();
 }
 
 void PasswordReset::OnNextClick() {

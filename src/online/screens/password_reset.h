@@ -43,7 +43,6 @@ class PasswordReset {
   PasswordReset(const Parts& parts, AccountManagement& accountManagement);
 
   engine::Task<> Send(std::string email);
-  void ShowInvalidAddress();
   // Back to the login panel.
   void Close();
 

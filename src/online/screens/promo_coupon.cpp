@@ -3,7 +3,6 @@
 #include "app/game_manager.h"
 #include "app/scene_names.h"
 #include "app/shared/ui_fades.h"
-#include "app/shared/utility.h"
 #include "engine/runtime/scene_canvas.h"
 #include "engine/ui/ui.h"
 #include "online/screens/account_form.h"
@@ -54,14 +53,9 @@ PromoCoupon::PromoCoupon(const Parts& parts)
 }
 
 void PromoCoupon::OnSendClick() {
-  emailAddress.Clear();
-  errorMessage.Hide();
-  if (!Utility::IsValidEmailAddress(emailAddress.Text())) {
-    form::ShowMessage(errorMessage, "PromoCoupon", "General.StatusEmail");
-    emailAddress.Mark();
-    return;
-  }
-  GameManager::Instance()->SubscribeFromPromo(emailAddress.Text());
+  const auto address = form::CheckedEmailAddress(errorMessage, emailAddress, "PromoCoupon", "General.StatusEmail");
+  if (!address) return;
+  GameManager::Instance()->SubscribeFromPromo(*address);
   Leave();
 }
 

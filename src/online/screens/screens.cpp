@@ -1,7 +1,7 @@
 #include "online/screens/screens.h"
 
 #include "app/scene_names.h"
-#include "engine/scene/scene_manager.h"
+#include "app/screen_registry.h"
 #include "online/screens/account_management.h"
 #include "online/screens/account_settings.h"
 #include "online/screens/feedback.h"
@@ -15,21 +15,14 @@
 namespace spl {
 
 bool RegisterAccountScreens(const std::string& configFolder, std::string* error) {
-  auto settings = AccountSettings::LoadFile(configFolder + "/account.json", error);
-  if (!settings) return false;
-  AccountSettings::Install(std::move(*settings));
-  auto profile = ProfileSettings::LoadFile(configFolder + "/profile.json", error);
-  if (!profile) return false;
-  ProfileSettings::Install(std::move(*profile));
-  auto sharing = SharingSettings::LoadFile(configFolder + "/sharing.json", error);
-  if (!sharing) return false;
-  SharingSettings::Install(std::move(*sharing));
-  engine::SceneManager::Register(scenes::AccountManagement,
-                                 [](engine::Scene& scene) { scene.Make<AccountManagement>(scene); });
+  if (!InstallSettings(AccountSettings::LoadFile(configFolder + "/account.json", error))) return false;
+  if (!InstallSettings(ProfileSettings::LoadFile(configFolder + "/profile.json", error))) return false;
+  if (!InstallSettings(SharingSettings::LoadFile(configFolder + "/sharing.json", error))) return false;
+  RegisterScreen<AccountManagement>(scenes::AccountManagement);
   // The screens after a game.
-  engine::SceneManager::Register(scenes::Share, [](engine::Scene& scene) { scene.Make<Share>(scene); });
-  engine::SceneManager::Register(scenes::PromoCoupon, [](engine::Scene& scene) { scene.Make<PromoCoupon>(scene); });
-  engine::SceneManager::Register(scenes::Feedback, [](engine::Scene& scene) { scene.Make<Feedback>(scene); });
+  RegisterScreen<Share>(scenes::Share);
+  RegisterScreen<PromoCoupon>(scenes::PromoCoupon);
+  RegisterScreen<Feedback>(scenes::Feedback);
   // The dashboard's profile card is the profile editor.
   Dashboard::SetProfilePanelBuilder(Profile::Build);
   return true;

@@ -102,8 +102,8 @@ TEST_F(Pumped, ClipsScheduledBackToBackStartAtTheirExactSamples) {
   const std::int64_t startA = FrameOf(ta), startB = FrameOf(tb);
   EXPECT_EQ(startB - startA, a->Frames() + 12000);
   const float thr = 0.02f;
-  const std::vector<float> aS(a->SampleSpan().begin(), a->SampleSpan().end());
-  const std::vector<float> bS(b->SampleSpan().begin(), b->SampleSpan().end());
+  const std::vector<float> aS = a->Decode();
+  const std::vector<float> bS = b->Decode();
   EXPECT_EQ(Onset(wav.samples, 0, thr), startA + Onset(aS, 0, thr));
   EXPECT_EQ(Onset(wav.samples, startA + a->Frames(), thr), startB + Onset(bS, 0, thr));
   // Sample for sample: silence, clip a, the gap, clip b, silence.
@@ -139,9 +139,10 @@ TEST_F(Pumped, OneShotsOverlapWhilePlayRestarts) {
   RunFor(a->Length() + 0.2);
   EXPECT_FALSE(shots.IsPlaying());
   const std::int64_t lag = FrameOf(0.1);
+  const std::vector<float> aS = a->Decode();
   for (std::int64_t f = 0; f < a->Frames() + lag; ++f) {
-    const float first = f < a->Frames() ? a->Samples()[f * 2] : 0.0f;
-    const float second = f >= lag ? a->Samples()[(f - lag) * 2] : 0.0f;
+    const float first = f < a->Frames() ? aS[f * 2] : 0.0f;
+    const float second = f >= lag ? aS[(f - lag) * 2] : 0.0f;
     ASSERT_NEAR(At(f), std::clamp(first + second, -1.0f, 1.0f), 1e-6f) << f;
   }
 
@@ -154,9 +155,9 @@ TEST_F(Pumped, OneShotsOverlapWhilePlayRestarts) {
   music.Play();
   RunFor(a->Length() + 0.1);
   for (std::int64_t f = s1; f < s1 + a->Frames(); ++f)
-    ASSERT_EQ(At(f), a->Samples()[(f - s1) * 2]) << f;
+    ASSERT_EQ(At(f), aS[(f - s1) * 2]) << f;
   EXPECT_TRUE(SilentBetween(s1 + a->Frames(), CapturedEnd()));
-  EXPECT_EQ(At(s0 + 100), a->Samples()[200]);
+  EXPECT_EQ(At(s0 + 100), aS[200]);
 }
 
 TEST(AudioMixer, LevelsInDecibelsMultiplyAlongGroups) {

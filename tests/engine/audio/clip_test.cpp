@@ -40,12 +40,13 @@ TEST(Clip, Mp3DecodesToTheFramesOfItsWavAndConvertsTo48k) {
     EXPECT_EQ(c.Frames(), std::llround(static_cast<double>(wav.frames) * 48000 / wav.rate));
     EXPECT_DOUBLE_EQ(c.Length(), static_cast<double>(c.Frames()) / 48000);
     EXPECT_NEAR(c.Length(), static_cast<double>(wav.frames) / wav.rate, 1.0 / 48000);
-    ASSERT_EQ(c.SampleSpan().size(), static_cast<std::size_t>(c.Frames()) * 2);
+    const std::vector<float> cS = c.Decode();
+    ASSERT_EQ(cS.size(), static_cast<std::size_t>(c.Frames()) * 2);
     // Mono plays on both channels, and there is sound in it.
     float peak = 0;
     for (std::int64_t i = 0; i < c.Frames(); ++i) {
-      ASSERT_EQ(c.Samples()[2 * i], c.Samples()[2 * i + 1]);
-      peak = std::max(peak, std::fabs(c.Samples()[2 * i]));
+      ASSERT_EQ(cS[2 * i], cS[2 * i + 1]);
+      peak = std::max(peak, std::fabs(cS[2 * i]));
     }
     EXPECT_GT(peak, 0.1f);
 
@@ -54,8 +55,7 @@ TEST(Clip, Mp3DecodesToTheFramesOfItsWavAndConvertsTo48k) {
     ClipLoad m = Clip::FromMemory(bytes, "memory");
     ASSERT_TRUE(m) << m.error;
     ASSERT_EQ(m.clip->Frames(), c.Frames());
-    EXPECT_TRUE(
-        std::equal(c.SampleSpan().begin(), c.SampleSpan().end(), m.clip->SampleSpan().begin()));
+    EXPECT_EQ(m.clip->Decode(), cS);
   }
 }
 

@@ -115,18 +115,30 @@ TEST_F(HttpLimitsTest, AStalledTransferEndsAtTheLowSpeedLimit) {
   EXPECT_LT(r.downloadedBytes, 1000u);
 }
 
-TEST_F(HttpLimitsTest, SameHostRedirectsStayOnTheHostAndNeverDropTls) {
-  const std::string otherHost = "http://localhost:" + std::to_string(other_.port());
+// Same host: any port of it, never down from https. Same origin (for
+// addresses with secrets): the scheme, host and port too.
+TEST_F(HttpLimitsTest, RedirectPoliciesKeepToTheHostOrTheOrigin) {
+  const std::string port = std::to_string(server_.port()), otherPort = std::to_string(other_.port());
+  const std::string otherHost = "http://localhost:" + otherPort;
   struct Case {
+    RedirectPolicy policy;
     std::string target;
     bool followed;
+    const char* text;  // the reply followed to
   };
   const Case cases[] = {
-      {"/here", true},
-      {server_.Url("/here"), true},
-      {otherHost + "/here", false},
-      {"http://127.0.0.1@localhost:" + std::to_string(other_.port()) + "/here", false},
-      {"http://127.0.0.2:" + std::to_string(server_.port()) + "/here", false},
+      {RedirectPolicy::SameHost, "/here", true, "here"},
+      {RedirectPolicy::SameHost, server_.Url("/here"), true, "here"},
+      {RedirectPolicy::SameHost, otherHost + "/here", false, ""},
+      {RedirectPolicy::SameHost, "http://127.0.0.1@localhost:" + otherPort + "/here", false, ""},
+      {RedirectPolicy::SameHost, "http://127.0.0.2:" + port + "/here", false, ""},
+      {RedirectPolicy::SameOrigin, "/here", true, "here"},
+      {RedirectPolicy::SameOrigin, server_.Url("/here"), true, "here"},
+      {RedirectPolicy::SameOrigin, "http://127.0.0.1:" + otherPort + "/here", false, ""},
+      {RedirectPolicy::SameOrigin, "http://localhost:" + port + "/here", false, ""},
+      {RedirectPolicy::SameOrigin, "https://127.0.0.1:" + port + "/here", false, ""},
+      // The same host on another port passes the looser policy.
+      {RedirectPolicy::SameHost, "http://127.0.0.1:" + otherPort + "/here", true, "other"},
   };
   int otherHits = 0;
   other_.server().Get("/here", [&](const httplib::Request&, httplib::Response& res) {
@@ -135,13 +147,13 @@ TEST_F(HttpLimitsTest, SameHostRedirectsStayOnTheHostAndNeverDropTls) {
   });
   for (const Case& c : cases) {
     auto get = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape(c.target)));
-    get.SetRedirectPolicy(RedirectPolicy::SameHost);
+    get.SetRedirectPolicy(c.policy);
     const HttpResponse& r = RunToEnd(get);
     EXPECT_EQ(r.Succeeded(), c.followed) << c.target << " " << r.error;
     EXPECT_EQ(r.redirectRefused, !c.followed) << c.target;
-    EXPECT_EQ(r.text, c.followed ? "here" : "") << c.target;
+    EXPECT_EQ(r.text, c.text) << c.target;
   }
-  EXPECT_EQ(otherHits, 0);
+  EXPECT_EQ(otherHits, 1);  // only the last case went there
   // The default policy follows any web address.
   auto any = HttpRequest::Get(server_.Url("/to?url=" + UrlEscape(otherHost + "/here")));
   EXPECT_EQ(RunToEnd(any).text, "other");
@@ -194,4 +206,17 @@ TEST(HttpOrigin, ReadsSchemeAndHostOfWebAddressesOnly) {
       {std::string("http://a.example\0.evil/", 24), "", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(HttpOriginOf(c.url, c.base), c.origin) << c.url;
+}
+
+TEST(HttpOrigin, PortsAreNamedOrTheSchemesDefault) {
+  struct Case {
+    std::string url, base;
+    std::optional<long> port;
+  };
+  const Case cases[] = {
+      {"https://quiz.example:8443/api", "", 8443}, {"https://quiz.example/api", "", 443},
+      {"http://quiz.example/api", "", 80},         {"/other", "http://a.example:8080/x", 8080},
+      {"//b.example/x", "https://a.example:8443/", 443}, {"file:///etc/passwd", "", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HttpPortOf(c.url, c.base), c.port) << c.url;
 }

@@ -179,3 +179,32 @@ TEST_F(Scenes, UnknownSceneFailsAtOnce) {
   EXPECT_TRUE(load.IsDone());
   EXPECT_FALSE(load.Succeeded());
 }
+
+// What a screen's start task makes belongs to that screen, even while
+// another scene is the active one (the screen is built before it is shown).
+TEST_F(Scenes, CurrentIsTheSceneWhoseTaskRunsElseTheActiveOne) {
+  std::vector<Scene*> seen;
+  SceneManager::Register("Screen", [&seen](Scene& s) {
+    s.Tasks().Start([](std::vector<Scene*>* out) -> Task<> {
+      out->push_back(SceneManager::Current());  // while being built
+      co_await NextFrame();
+      out->push_back(SceneManager::Current());
+      co_await [](std::vector<Scene*>* o) -> Task<> {  // a task it awaits
+        o->push_back(SceneManager::Current());
+        co_return;
+      }(out);
+    }(&seen));
+  });
+  Scene* base = LoadNow("Base");
+  SceneManager::SetActive(base);
+  auto load = SceneManager::Load("Screen", {.forwards = true, .overlay = true});
+  while (!load.IsDone()) Frame();
+  Scene* screen = load.GetScene();
+  ASSERT_TRUE(screen);
+  SceneManager::SetActive(base);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_EQ(seen.size(), 3u);
+  for (Scene* s : seen) EXPECT_EQ(s, screen);
+  EXPECT_EQ(SceneManager::Current(), base);  // outside any task
+  EXPECT_EQ(TaskRunner::Running(), nullptr);
+}

@@ -39,10 +39,10 @@ TEST(CommandLine, OptionsAreReadAndBadOnesEndTheProgram) {
   const char* plain[] = {"spielleiter"};
   EXPECT_FALSE(ParseCommandLine(1, plain, nullptr).options.seed.has_value());
   {
-    const char* argv[] = {"spielleiter", "--autoplay", "--games", "3", "--players", "4", "--skill", "0.25", "--no-draw"};
+    const char* argv[] = {"spielleiter", "--autoplay", "--games", "3", "--players", "4", "--skill", "0.25", "--no-draw", "--tutorial"};
     const CommandLine cl = ParseCommandLine(static_cast<int>(std::size(argv)), argv, nullptr);
     ASSERT_FALSE(cl.exitCode) << cl.message;
-    EXPECT_TRUE(cl.options.autoplay && cl.options.noDraw);
+    EXPECT_TRUE(cl.options.autoplay && cl.options.noDraw && cl.options.tutorial);
     EXPECT_EQ(cl.options.games, 3);
     EXPECT_EQ(cl.options.players, 4);
     EXPECT_DOUBLE_EQ(cl.options.skill, 0.25);
@@ -58,6 +58,7 @@ TEST(CommandLine, OptionsAreReadAndBadOnesEndTheProgram) {
       {{"spielleiter", "--seconds", "-1"}, 1},
       {{"spielleiter", "--seed", "many"}, 1},
       {{"spielleiter", "--games", "2"}, 1},  // only with --autoplay
+      {{"spielleiter", "--tutorial"}, 1},
       {{"spielleiter", "--autoplay", "--players", "5"}, 1},
       {{"spielleiter", "--autoplay", "--skill", "1.5"}, 1},
       {{"spielleiter", "--autoplay", "--games", "0"}, 1},
