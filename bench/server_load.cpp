@@ -22,7 +22,14 @@
 //                        i mod N, a loopback round-robin. The bench starts its
 //                        own PostgreSQL (support/pg_cluster.h) with the
 //                        server's default durability (fsync and synchronous
-//                        commits on).
+//                        commits on). Besides the call figures it reports
+//                        the cores each side used during the phase
+//                        (client_cores: this process; server_cores: the N
+//                        server processes together; db_cores: PostgreSQL, all
+//                        its processes), machine_busy, the share of all the
+//                        machine's cores busy with anything, and other_cores,
+//                        the cores busy with other users' work: together they
+//                        tell which side limits.
 //
 // Targets: >= 20,000 tracking calls per second with p99 <= 5 ms (SQLite, one
 // process); on PostgreSQL, with at least 8 cores, 4 processes >= 2.5 x one
@@ -30,12 +37,15 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,6 +236,75 @@ void LoginArgon2id(benchmark::State& state) {
   }
 }
 
+// The processes a thread of `pid` started (/proc/PID/task/*/children).
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> out;
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t child; in >> child;) out.push_back(child);
+  }
+  return out;
+}
+
+// The command name of `pid` and the CPU seconds it used so far (user and
+// system, all its threads); 0 when it is gone.
+std::pair<std::string, double> ProcessCpu(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::size_t open = stat.find('('), close = stat.rfind(')');
+  if (open == std::string::npos || close == std::string::npos) return {"", 0.0};
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; fields >> field && i <= 15; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);  // utime, stime
+  }
+  return {stat.substr(open + 1, close - open - 1), ticks / static_cast<double>(sysconf(_SC_CLK_TCK))};
+}
+
+// CPU seconds used so far by this process, the server processes and
+// PostgreSQL, and the machine's busy and total time (/proc/stat, all cores).
+struct CpuUse {
+  double client = 0, servers = 0, database = 0, machineBusy = 0, machineTotal = 0;
+
+  static CpuUse Now() {
+    CpuUse use;
+    use.client = ProcessCpu(getpid()).second;
+    for (pid_t child : ChildrenOf(getpid())) {
+      auto [name, seconds] = ProcessCpu(child);
+      if (name == "spielleiter-ser") use.servers += seconds;  // the name as the kernel cuts it
+      if (name != "postgres") continue;
+      use.database += seconds;
+      for (pid_t backend : ChildrenOf(child)) use.database += ProcessCpu(backend).second;
+    }
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    stat >> cpu;
+    std::vector<double> t;
+    for (double v; t.size() < 8 && stat >> v;) t.push_back(v);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      use.machineTotal += t[i];
+      if (i != 3 && i != 4) use.machineBusy += t[i];  // all but idle and iowait
+    }
+    return use;
+  }
+};
+
+void ReportCpu(benchmark::State& state, const CpuUse& a, const CpuUse& b, double seconds) {
+  state.counters["client_cores"] = (b.client - a.client) / seconds;
+  state.counters["server_cores"] = (b.servers - a.servers) / seconds;
+  state.counters["db_cores"] = (b.database - a.database) / seconds;
+  const double total = b.machineTotal - a.machineTotal;
+  const double busy = total > 0 ? (b.machineBusy - a.machineBusy) / total : 0.0;
+  state.counters["machine_busy"] = busy;
+  // What the rest of the machine did meanwhile: other users' work.
+  const double ours = (b.client - a.client) + (b.servers - a.servers) + (b.database - a.database);
+  state.counters["other_cores"] =
+      std::max(0.0, busy * std::thread::hardware_concurrency() - ours / seconds);
+}
+
 // One spielleiter-server process on the shared PostgreSQL database.
 struct ServerProcess {
   testsupport::ChildProcess child;
@@ -282,6 +361,7 @@ void TrackingPostgres(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<Latencies> perThread(kConnections);
     std::vector<std::thread> threads;
+    const CpuUse cpuStart = CpuUse::Now();
     auto start = Clock::now();
     auto end = start + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(kPhaseSeconds));
@@ -306,7 +386,9 @@ void TrackingPostgres(benchmark::State& state) {
       });
     }
     for (auto& thread : threads) thread.join();
-    Report(state, perThread, std::chrono::duration<double>(Clock::now() - start).count());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ReportCpu(state, cpuStart, CpuUse::Now(), seconds);
+    Report(state, perThread, seconds);
   }
   state.counters["processes"] = processes;
   state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "server/pg_store_sql.h"
+#include "server/store_rows.h"
 
 namespace spl::server {
 
@@ -142,34 +143,16 @@ constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 constexpr const char* kLockMigration = "SELECT pg_advisory_lock(7351902461)";
 constexpr const char* kUnlockMigration = "SELECT pg_advisory_unlock(7351902461)";
 
+// Groups of answers in progress at once (each holds a connection while it
+// commits): one is written while another waits for its flush.
+constexpr int kTurnWriters = 2;
+
 // How long a call waits for a free connection before it reports a failure.
 constexpr auto kLeaseWait = std::chrono::seconds(10);
 
-void SetStatus(StoreStatus* status, StoreStatus value) {
-  if (status != nullptr) *status = value;
-}
-
 Account ReadAccount(const PgResult& r, int row) {
-  Account a;
-  a.id = r.Int64(row, 0);
-  a.email = r.Text(row, 1);
-  a.emailPending = r.Text(row, 2);
-  a.type = static_cast<int>(r.Int64(row, 3));
-  a.passwordHash = r.Text(row, 4);
-  a.passwordRandom = r.Int64(row, 5) != 0;
-  a.activationDate = r.Text(row, 6);
-  a.testGroup = r.Text(row, 7);
-  a.profile.sex = r.Text(row, 8);
-  a.profile.firstname = r.Text(row, 9);
-  a.profile.lastname = r.Text(row, 10);
-  a.profile.dob = r.Text(row, 11);
-  a.profile.street = r.Text(row, 12);
-  a.profile.zip = r.Text(row, 13);
-  a.profile.city = r.Text(row, 14);
-  a.profile.country = r.Text(row, 15);
-  a.profile.newsletter = r.Int64(row, 16) != 0;
-  a.profile.complemented = r.Int64(row, 17) != 0;
-  return a;
+  return AccountFromRow([&](int column) { return r.Text(row, column); },
+                        [&](int column) { return r.Int64(row, column); });
 }
 
 }  // namespace
@@ -178,7 +161,9 @@ int PgStore::SchemaVersion() { return kSchemaVersion; }
 
 PgStore::PgStore(std::string uri, int connections, ErrorSink onError)
     : uri_(std::move(uri)), maxConnections_(std::max(1, connections)),
-      onError_(std::move(onError)) {}
+      onError_(std::move(onError)),
+      turns_([this](std::span<const TurnRow* const> rows) { return WriteTurns(rows); },
+             kTurnWriters) {}
 
 PgStore::~PgStore() = default;
 

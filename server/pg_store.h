@@ -11,6 +11,9 @@
 // reset) ends them everywhere. Each call is one transaction on a connection
 // of its own, leased from a pool of at most `connections`; a deadlock or
 // serialization failure runs the transaction again (at most three times).
+// Answers (AddTurn), the one write of a running game, are the exception:
+// those of concurrent calls share one INSERT and its commit
+// (group_commit.h), and each call returns only once that commit is done.
 // E-mail uniqueness is a unique index on the address folded to ASCII lower
 // case, so of two creates of one address at once exactly one commits.
 //
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "server/group_commit.h"
 #include "server/postgres.h"
 #include "server/store.h"
 
@@ -107,7 +111,15 @@ class PgStore final : public Store {
     std::unique_ptr<PgConnection> conn_;
   };
 
+  struct TurnRow {
+    std::int64_t accountId;
+    std::optional<std::int64_t> gameId;
+    const Turn* turn;
+    std::int64_t now;
+  };
+
   PgStore(std::string uri, int connections, ErrorSink onError);
+  GroupResult WriteTurns(std::span<const TurnRow* const> rows);
   bool Migrate(PgConnection& conn, std::string* error);
   Lease Acquire();
   void Release(std::unique_ptr<PgConnection> conn);
@@ -129,6 +141,8 @@ class PgStore final : public Store {
   std::condition_variable poolFree_;
   std::vector<std::unique_ptr<PgConnection>> idle_;
   int open_ = 0;  // connections open, idle or leased
+  // Last: its thread stops before the pool goes.
+  GroupCommit<TurnRow> turns_;
 };
 
 }  // namespace spl::server

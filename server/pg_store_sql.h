@@ -7,14 +7,9 @@
 // the same way.
 #pragma once
 #include "server/pg_store.h"
+#include "server/store_rows.h"
 
 namespace spl::server {
-
-#define SPL_ACCOUNT_COLUMNS                                                                   \
-  "SELECT a.id, a.email, a.email_pending, a.acc_type, a.password_hash, a.password_random,"  \
-  " a.act_date, a.testgroup, p.sex, p.firstname, p.lastname, p.dob, p.street, p.zip, p.city," \
-  " p.country, p.newsletter, p.complemented"                                                  \
-  " FROM accounts a LEFT JOIN profiles p ON p.account_id = a.id "
 
 inline constexpr PgStatement kSetSchemaVersion{
     "set_schema_version",
@@ -28,8 +23,6 @@ inline constexpr PgStatement kAccountsByPending{
     SPL_ACCOUNT_COLUMNS
     "WHERE a.email_pending_key = lower($1::text COLLATE \"C\") AND a.email_pending <> ''"
     " ORDER BY a.id"};
-
-#undef SPL_ACCOUNT_COLUMNS
 
 inline constexpr PgStatement kCreateAccount{
     "create_account",
@@ -104,10 +97,12 @@ inline constexpr PgStatement kAddPlayer{
     "INSERT INTO game_players (game_id, position, name, color) VALUES ($1, $2, $3, $4)"};
 inline constexpr PgStatement kBindGame{"bind_game",
                                        "UPDATE sessions SET game_id = $2 WHERE digest = $1"};
-inline constexpr PgStatement kAddTurn{
-    "add_turn",
+// A group of turns, one array per column (unnest keeps the arrays' order).
+inline constexpr PgStatement kAddTurns{
+    "add_turns",
     "INSERT INTO turns (account_id, game_id, challenge_id, database_name, successful, joker,"
-    " created_at) VALUES ($1, $2, $3, $4, $5, $6, $7)"};
+    " created_at) SELECT * FROM unnest($1::bigint[], $2::bigint[], $3::bigint[], $4::text[],"
+    " $5::integer[], $6::integer[], $7::bigint[])"};
 inline constexpr PgStatement kFinishGame{
     "finish_game",
     "UPDATE games SET finished_at = $2"

@@ -30,12 +30,12 @@ std::vector<BlockList> PgStore::BlockLists(std::int64_t accountId, StoreStatus* 
   PgResult r = RunOne(kBlockLists, PgParams().Add(accountId));
   if (!r.Ok()) {
     Fail(r, "read block lists");
-    if (status != nullptr) *status = StoreStatus::Error;
+    SetStatus(status, StoreStatus::Error);
     return {};
   }
   std::vector<BlockList> out;
   for (int row = 0; row < r.Rows(); ++row) out.push_back(BlockList{r.Text(row, 0), r.Text(row, 1)});
-  if (status != nullptr) *status = StoreStatus::Ok;
+  SetStatus(status, StoreStatus::Ok);
   return out;
 }
 
@@ -71,15 +71,37 @@ StoreStatus PgStore::StartGame(std::string_view sessionDigest, std::int64_t acco
 
 StoreStatus PgStore::AddTurn(std::int64_t accountId, std::optional<std::int64_t> gameId,
                              const Turn& turn, std::int64_t now) {
-  PgResult r = RunOne(kAddTurn, PgParams()
-                                    .Add(accountId)
-                                    .Add(gameId)
-                                    .Add(turn.challengeId)
-                                    .Add(turn.database)
-                                    .Add(turn.successful ? 1 : 0)
-                                    .Add(turn.joker ? 1 : 0)
-                                    .Add(now));
-  return r.Ok() ? StoreStatus::Ok : Fail(r, "add turn");
+  return turns_.Add(TurnRow{accountId, gameId, &turn, now});
+}
+
+GroupResult PgStore::WriteTurns(std::span<const TurnRow* const> rows) {
+  PgArray accounts, games, challenges, databases, successful, jokers, times;
+  for (const TurnRow* row : rows) {
+    accounts.Add(row->accountId);
+    games.Add(row->gameId);
+    challenges.Add(row->turn->challengeId);
+    databases.Add(row->turn->database);
+    successful.Add(std::int64_t{row->turn->successful ? 1 : 0});
+    jokers.Add(std::int64_t{row->turn->joker ? 1 : 0});
+    times.Add(row->now);
+  }
+  Lease conn = Acquire();
+  if (!conn) return GroupResult::Failed;
+  // One statement: its own transaction, all rows or none.
+  PgResult r = conn->Run(kAddTurns, PgParams()
+                                        .Add(accounts.Text())
+                                        .Add(games.Text())
+                                        .Add(challenges.Text())
+                                        .Add(databases.Text())
+                                        .Add(successful.Text())
+                                        .Add(jokers.Text())
+                                        .Add(times.Text()));
+  if (r.Ok()) return GroupResult::Committed;
+  Fail(r, "add turns");
+  // The server's own refusal rolled everything back; without one (class 08
+  // or no answer at all) the commit may have happened.
+  const std::string state = r.SqlState();
+  return state.empty() || state.starts_with("08") ? GroupResult::Failed : GroupResult::Refused;
 }
 
 StoreStatus PgStore::FinishGame(std::string_view sessionDigest, std::int64_t now) {

@@ -104,6 +104,23 @@ std::string PgResult::Error() const {
   return text;
 }
 
+PgArray& PgArray::Add(std::string_view text) {
+  if (text_.size() > 1) text_ += ',';
+  text_ += '"';
+  for (char c : text) {
+    if (c == '"' || c == '\\') text_ += '\\';
+    text_ += c;
+  }
+  text_ += '"';
+  return *this;
+}
+
+PgArray& PgArray::AddNull() {
+  if (text_.size() > 1) text_ += ',';
+  text_ += "NULL";
+  return *this;
+}
+
 std::unique_ptr<PgConnection> PgConnection::Connect(const std::string& uri, std::string* error) {
   pg_conn* conn = PQconnectdb(uri.c_str());
   if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {

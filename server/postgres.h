@@ -64,6 +64,21 @@ class PgParams {
   std::vector<std::optional<std::string>> values_;
 };
 
+// A one-dimensional array value in PostgreSQL's text form ({"a","b",NULL}),
+// bound as one parameter that the statement casts ($1::bigint[]). Every
+// element is quoted and escaped, so any text travels unchanged.
+class PgArray {
+ public:
+  PgArray& Add(std::string_view text);
+  PgArray& Add(std::int64_t value) { return Add(std::string_view(std::to_string(value))); }
+  PgArray& Add(const std::optional<std::int64_t>& value) { return value ? Add(*value) : AddNull(); }
+  PgArray& AddNull();
+  std::string Text() const { return text_ + "}"; }
+
+ private:
+  std::string text_ = "{";
+};
+
 class PgResult {
  public:
   PgResult() = default;

@@ -1,6 +1,7 @@
 // The SQLite store's connections, schema, accounts, sessions and link tokens.
 // Block lists and the tracking tables are in sqlite_store_tracking.cpp.
 #include "server/sqlite_store.h"
+#include "server/store_rows.h"
 
 namespace spl::server {
 
@@ -124,43 +125,16 @@ CREATE TABLE IF NOT EXISTS feedback (
 CREATE INDEX IF NOT EXISTS feedback_account ON feedback(account_id, feature_version);
 )sql";
 
-constexpr const char* kAccountColumns =
-    "SELECT a.id, a.email, a.email_pending, a.acc_type, a.password_hash, a.password_random,"
-    " a.act_date, a.testgroup, p.sex, p.firstname, p.lastname, p.dob, p.street, p.zip, p.city,"
-    " p.country, p.newsletter, p.complemented"
-    " FROM accounts a LEFT JOIN profiles p ON p.account_id = a.id ";
 
 // Statement texts are built once: the cache of each connection keys on them.
-const std::string kAccountById = std::string(kAccountColumns) + "WHERE a.id = ?1";
-const std::string kAccountByEmail = std::string(kAccountColumns) + "WHERE a.email = ?1";
+const std::string kAccountById = std::string(SPL_ACCOUNT_COLUMNS) + "WHERE a.id = ?1";
+const std::string kAccountByEmail = std::string(SPL_ACCOUNT_COLUMNS) + "WHERE a.email = ?1";
 const std::string kAccountsByPending =
-    std::string(kAccountColumns) + "WHERE a.email_pending = ?1 AND a.email_pending <> ''";
+    std::string(SPL_ACCOUNT_COLUMNS) + "WHERE a.email_pending = ?1 AND a.email_pending <> ''";
 
 Account ReadAccount(const Statement& s) {
-  Account a;
-  a.id = s.ColumnInt64(0);
-  a.email = s.ColumnText(1);
-  a.emailPending = s.ColumnText(2);
-  a.type = static_cast<int>(s.ColumnInt64(3));
-  a.passwordHash = s.ColumnText(4);
-  a.passwordRandom = s.ColumnInt64(5) != 0;
-  a.activationDate = s.ColumnText(6);
-  a.testGroup = s.ColumnText(7);
-  a.profile.sex = s.ColumnText(8);
-  a.profile.firstname = s.ColumnText(9);
-  a.profile.lastname = s.ColumnText(10);
-  a.profile.dob = s.ColumnText(11);
-  a.profile.street = s.ColumnText(12);
-  a.profile.zip = s.ColumnText(13);
-  a.profile.city = s.ColumnText(14);
-  a.profile.country = s.ColumnText(15);
-  a.profile.newsletter = s.ColumnInt64(16) != 0;
-  a.profile.complemented = s.ColumnInt64(17) != 0;
-  return a;
-}
-
-void SetStatus(StoreStatus* status, StoreStatus value) {
-  if (status != nullptr) *status = value;
+  return AccountFromRow([&](int column) { return s.ColumnText(column); },
+                        [&](int column) { return s.ColumnInt64(column); });
 }
 
 }  // namespace

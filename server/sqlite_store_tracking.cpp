@@ -3,6 +3,7 @@
 #include <string>
 
 #include "server/sqlite_store.h"
+#include "server/store_rows.h"
 
 namespace spl::server {
 
@@ -35,7 +36,7 @@ std::vector<BlockList> SqliteStore::BlockLists(std::int64_t accountId, StoreStat
   std::vector<BlockList> out;
   Lease db = Acquire();
   if (!db) {
-    if (status != nullptr) *status = StoreStatus::Error;
+    SetStatus(status, StoreStatus::Error);
     return out;
   }
   Statement s =
@@ -49,12 +50,12 @@ std::vector<BlockList> SqliteStore::BlockLists(std::int64_t accountId, StoreStat
     }
     if (r == StepResult::Error) {
       Fail(*db, "read block lists");
-      if (status != nullptr) *status = StoreStatus::Error;
+      SetStatus(status, StoreStatus::Error);
       return {};
     }
     break;
   }
-  if (status != nullptr) *status = StoreStatus::Ok;
+  SetStatus(status, StoreStatus::Ok);
   return out;
 }
 

@@ -281,6 +281,71 @@ TEST(PostgresStore, ABrokenConnectionIsReplacedNotReused) {
   }
 }
 
+TEST(PostgresStore, ArrayValuesCarryAnyTextUnchanged) {
+  testsupport::PgCluster& pg = testsupport::PgCluster::Shared();
+  if (!pg.Installed()) GTEST_SKIP() << pg.Problem();
+  ASSERT_TRUE(pg.Running()) << pg.Problem();
+  std::string error;
+  auto conn = PgConnection::Connect(pg.Uri(), &error);
+  ASSERT_TRUE(conn) << error;
+  const std::vector<std::string> texts = {
+      "", "NULL", "a,b", "{x}", "\"quoted\"", "back\\slash\\", " padded ", "Übung ✓", "'; --"};
+  PgArray array;
+  for (const auto& t : texts) array.Add(t);
+  array.AddNull();
+  static constexpr PgStatement kUnnest{"test_unnest",
+                                       "SELECT t, t IS NULL FROM unnest($1::text[]) WITH ORDINALITY"
+                                       " AS u(t, n) ORDER BY n"};
+  PgResult r = conn->Run(kUnnest, PgParams().Add(array.Text()));
+  ASSERT_TRUE(r.Ok()) << r.Error();
+  ASSERT_EQ(r.Rows(), static_cast<int>(texts.size()) + 1);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(r.Text(static_cast<int>(i), 0), texts[i]);
+    EXPECT_FALSE(r.Bool(static_cast<int>(i), 1)) << texts[i];
+  }
+  EXPECT_TRUE(r.Bool(static_cast<int>(texts.size()), 1));
+}
+
+TEST(PostgresStore, AnswersOfConcurrentCallsAreStoredTogetherAndABadOneFailsAlone) {
+  testsupport::PgCluster& pg = testsupport::PgCluster::Shared();
+  if (!pg.Installed()) GTEST_SKIP() << pg.Problem();
+  ASSERT_TRUE(pg.Running()) << pg.Problem();
+  const std::string uri = pg.NewDatabase();
+  std::string error;
+  auto store = PgStore::Open(uri, 8, nullptr, &error);
+  ASSERT_TRUE(store) << error;
+  NewAccount account{"spielt@example.de", "hash", false, kAccountTypeDefault, "A", false};
+  std::int64_t id = 0;
+  ASSERT_EQ(store->CreateAccount(account, 1'800'000'000, &id), StoreStatus::Ok);
+
+  // Many at once, so that they queue behind one another's commits; one of
+  // them names an account that does not exist.
+  constexpr int kCalls = 48;
+  constexpr int kBad = 17;
+  std::vector<StoreStatus> results(kCalls, StoreStatus::NotFound);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kCalls; ++i) {
+    threads.emplace_back([&, i] {
+      Turn turn{i, "Quiz\"" + std::to_string(i) + ".db", i % 2 == 0, i % 3 == 0};
+      ++ready;
+      while (ready.load() < kCalls) std::this_thread::yield();
+      results[i] = store->AddTurn(i == kBad ? id + 1000 : id, std::nullopt, turn, 1'800'000'000 + i);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (int i = 0; i < kCalls; ++i) {
+    EXPECT_EQ(results[i], i == kBad ? StoreStatus::Error : StoreStatus::Ok) << i;
+  }
+  // Each stored answer with its own values, once.
+  EXPECT_EQ(Sql(uri, "SELECT COUNT(*) FROM turns WHERE database_name = 'Quiz\"' || challenge_id || '.db'"
+                     " AND successful = (1 - challenge_id % 2) AND joker = (challenge_id % 3 = 0)::int"
+                     " AND created_at = 1800000000 + challenge_id AND game_id IS NULL"
+                     " AND account_id = " + std::to_string(id)),
+            std::to_string(kCalls - 1));
+  EXPECT_EQ(Sql(uri, "SELECT COUNT(DISTINCT challenge_id) FROM turns"), std::to_string(kCalls - 1));
+}
+
 TEST(StoreLocation, UrisAreShownWithoutTheirPassword) {
   struct Case {
     const char* uri;
