@@ -16,6 +16,10 @@
 //                        leaves out.
 //   LoginArgon2id        logins with Argon2id at its interactive limits
 //                        (64 MiB, ~90 ms per hash on one idle core)
+//   TrackingPostgresInstances/N   the same with each server process confined
+//                        to one core of its own (taskset), so that the
+//                        figures show what an instance adds; unconfined, one
+//                        process already spreads over every core of the host.
 //   TrackingPostgres/N   answers as fast as 64 connections go, on N server
 //                        processes (the spielleiter-server binary) that share
 //                        one PostgreSQL database; connection i talks to process
@@ -310,20 +314,31 @@ struct ServerProcess {
   testsupport::ChildProcess child;
   int port = 0;
 
-  ServerProcess(const std::string& store, const std::filesystem::path& data, int storeConnections)
-      : child(std::string(SPL_BUILD_DIR) + "/spielleiter-server",
-              {"--store", store, "--data", data.string(), "--fast-hash", "--quiet", "--threads",
-               std::to_string(kConnections + 16), "--store-connections",
-               std::to_string(storeConnections), "--max-connections-per-address",
-               std::to_string(4 * kConnections)}) {
+  // `cpus` (taskset's list, e.g. "2,3") confines the process to those cores,
+  // as an instance of its own host or container would be; empty: all cores.
+  ServerProcess(const std::string& store, const std::filesystem::path& data, int storeConnections,
+                const std::string& cpus = "")
+      : child(cpus.empty() ? std::string(SPL_BUILD_DIR) + "/spielleiter-server" : std::string("/usr/bin/taskset"),
+              Arguments(store, data, storeConnections, cpus)) {
     std::string line = child.ReadLine(30);
     const std::string prefix = "listening on http://127.0.0.1:";
     if (line.rfind(prefix, 0) == 0) port = std::stoi(line.substr(prefix.size()));
   }
+
+  static std::vector<std::string> Arguments(const std::string& store, const std::filesystem::path& data,
+                                            int storeConnections, const std::string& cpus) {
+    std::vector<std::string> args = {"--store", store, "--data", data.string(), "--fast-hash", "--quiet", "--threads",
+                                     std::to_string(kConnections + 16), "--store-connections",
+                                     std::to_string(storeConnections), "--max-connections-per-address",
+                                     std::to_string(4 * kConnections)};
+    if (!cpus.empty()) args.insert(args.begin(), {"-c", cpus, std::string(SPL_BUILD_DIR) + "/spielleiter-server"});
+    return args;
+  }
 };
 
-void TrackingPostgres(benchmark::State& state) {
-  const int processes = static_cast<int>(state.range(0));
+// N processes, each on every core (`coresEach` 0) or on `coresEach` cores of
+// its own: cores [coresEach * p, coresEach * (p + 1)) for process p.
+void RunTrackingPostgres(benchmark::State& state, int processes, int coresEach) {
   testsupport::PgCluster& pg = testsupport::PgCluster::Shared(/*durable=*/true);
   if (!pg.Running()) {
     state.SkipWithError(pg.Problem().c_str());
@@ -335,8 +350,10 @@ void TrackingPostgres(benchmark::State& state) {
   for (int p = 0; p < processes; ++p) {
     // Enough connections for the requests one process sees at once, within
     // the cluster's max_connections.
+    std::string cpus;
+    for (int c = coresEach * p; c < coresEach * (p + 1); ++c) cpus += (cpus.empty() ? "" : ",") + std::to_string(c);
     servers.push_back(std::make_unique<ServerProcess>(store, folder.Path() / "data",
-                                                      kConnections / processes + 8));
+                                                      kConnections / processes + 8, cpus));
     if (servers.back()->port == 0) {
       state.SkipWithError("a server process did not start");
       return;
@@ -392,6 +409,21 @@ void TrackingPostgres(benchmark::State& state) {
   }
   state.counters["processes"] = processes;
   state.counters["cores"] = static_cast<double>(std::thread::hardware_concurrency());
+  if (coresEach > 0) state.counters["cores_each"] = coresEach;
+}
+
+void TrackingPostgres(benchmark::State& state) { RunTrackingPostgres(state, static_cast<int>(state.range(0)), 0); }
+
+// Instances with a fixed budget of one core each, as small containers or
+// hosts of their own would run: what one more instance adds while the
+// database and the clients have cores to spare.
+void TrackingPostgresInstances(benchmark::State& state) {
+  const int processes = static_cast<int>(state.range(0));
+  if (static_cast<int>(std::thread::hardware_concurrency()) < processes + 4) {
+    state.SkipWithError("too few cores for instances of one core each beside the client and the database");
+    return;
+  }
+  RunTrackingPostgres(state, processes, 1);
 }
 
 }  // namespace
@@ -400,5 +432,6 @@ BENCHMARK(TrackingClosedLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMi
 BENCHMARK(TrackingPaced20k)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LoginArgon2id)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(TrackingPostgres)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(TrackingPostgresInstances)->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
