@@ -1,5 +1,6 @@
 #include "minigames/battle_game.h"
 
+#include "app/shared/ui_fades.h"
 #include "app/shared/utility.h"
 #include "engine/core/log.h"
 #include "engine/core/trace.h"
@@ -73,6 +74,19 @@ bool BattleGame::DrawAnotherQuestion(const std::string& problem) {
   MakeQuestionCurrent(choice);
   manager.SaveBlockList(info->Database, info->BlockList);
   return true;
+}
+
+engine::Task<bool> BattleGame::TakeShowableQuestion(std::function<engine::Task<std::string>()> check) {
+  for (int attempt = 0;; ++attempt) {
+    const std::string problem = co_await check();
+    if (problem.empty()) co_return true;
+    if (attempt >= MAX_REDRAWS || !DrawAnotherQuestion(problem)) {
+      Fades::Init(canvasGroup, true);
+      game.SetActive(false);
+      ShowResult(deltaScores);
+      co_return false;
+    }
+  }
 }
 
 BattleGame::RankedResult BattleGame::ScoreRanks(const std::vector<std::vector<int>>& groups,

@@ -77,6 +77,12 @@ class BattleGame : public MiniGameFrame {
   // picture): logs it, traces an `error` and makes another question of the
   // kind current (recorded as played). False when the kind has no other.
   bool DrawAnotherQuestion(const std::string& problem);
+  // Takes the current question, drawing another while `check` (which also
+  // loads what the question needs) finds a problem with it, at most
+  // MAX_REDRAWS times. False when none can be shown: the board is left for
+  // the result screen, where nobody scores.
+  engine::Task<bool> TakeShowableQuestion(std::function<engine::Task<std::string>()> check);
+  static constexpr int MAX_REDRAWS = 5;
 
  private:
   bool isLeaving_ = false;

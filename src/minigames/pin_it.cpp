@@ -25,7 +25,6 @@ constexpr float BOARD_HEIGHT = 1240;
 // bars, clear of the screen's sides.
 constexpr float SAFE_SIDE = 100, SAFE_TOP = 620, SAFE_BOTTOM = 420;
 // Questions drawn again when one cannot be shown, before the game gives up.
-constexpr int MAX_REDRAWS = 5;
 
 ScrollView& MapView(Node& game) {
   auto& view = game.Add<ScrollView>("Map");
@@ -174,19 +173,13 @@ engine::Task<> PinIt::Start() {
   const MiniGameSettings& settings = MiniGameSettings::Current();
   for (ClipReference clip : {settings.pinSound, settings.taskExpandSound, settings.taskCollapseSound})
     if (clip.RuntimeKeyIsValid()) clip.LoadAsync();
-  for (int attempt = 0;; ++attempt) {
+  const bool shown = co_await TakeShowableQuestion([this]() -> engine::Task<std::string> {
     content = std::dynamic_pointer_cast<PinItContent>(manager.CurrentMiniGameContent());
     std::string problem = !content ? "not a PinIt question" : content->Problem();
     if (problem.empty()) problem = co_await LoadMap();
-    if (problem.empty()) break;
-    if (attempt >= MAX_REDRAWS || !DrawAnotherQuestion(problem)) {
-      // Nothing to show: on to the result, nobody scores.
-      Fades::Init(canvasGroup, true);
-      game.SetActive(false);
-      ShowResult(deltaScores);
-      co_return;
-    }
-  }
+    co_return problem;
+  });
+  if (!shown) co_return;
   task->SetQuestion(content->task);
   PrepareMap();
   pins.assign(Players().size(), nullptr);

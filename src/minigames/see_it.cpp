@@ -23,7 +23,6 @@ constexpr float PICTURE = 940;  // the picture's square below the header
 constexpr float ANSWER_HEIGHT = 130, ANSWER_SPACING = 18;
 constexpr float ANSWERS_BOTTOM = 545;  // from the screen's foot: the answers lie over the picture's lower part
 constexpr float MARKER = 96;
-constexpr int MAX_REDRAWS = 5;
 
 double AudioNow() {
   const AudioEngine* audio = AudioEngine::Current();
@@ -142,18 +141,13 @@ engine::Task<> SeeIt::Start() {
     answerDelay = 2;
     isAnswerToggleInteractable = true;
   }
-  for (int attempt = 0;; ++attempt) {
+  const bool shown = co_await TakeShowableQuestion([this]() -> engine::Task<std::string> {
     content = std::dynamic_pointer_cast<QuizContent>(manager.CurrentMiniGameContent());
     std::string problem = !content ? "not a picture question" : content->Problem();
     if (problem.empty()) problem = co_await LoadPictures();
-    if (problem.empty()) break;
-    if (attempt >= MAX_REDRAWS || !DrawAnotherQuestion(problem)) {
-      Fades::Init(canvasGroup, true);
-      game.SetActive(false);
-      ShowResult(deltaScores);
-      co_return;
-    }
-  }
+    co_return problem;
+  });
+  if (!shown) co_return;
   task->SetQuestion(content->task);
   InitAnswers();
   const std::size_t n = Players().size();
