@@ -35,13 +35,8 @@ double ResidentMegabytes() {
 
 void BM_AutoplayEvening(benchmark::State& state) {
   for (auto _ : state) {
-    auto app = std::make_unique<bench::ScreenBench>("Dashboard", /*render=*/false);
-    if (!app->Ready()) {
-      state.SkipWithError(app->Error().c_str());
-      return;
-    }
-    auto& battles = spl::GameCatalog::Current().battleGames;
-    std::erase_if(battles, [](const spl::MiniGameInfo* k) { return !engine::SceneManager::IsRegistered(k->sceneName); });
+    auto app = bench::AutoplayApp(state);
+    if (!app) return;
     spl::autoplay::Autoplay autoplay({.games = kGames, .players = 4, .seed = 4});
     std::vector<double> rss;
     const auto report = autoplay.Run(app->Driver().GetRuntime(),

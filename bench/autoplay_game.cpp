@@ -36,13 +36,8 @@ double PeakMegabytes() {
 void BM_AutoplayGame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto app = std::make_unique<bench::ScreenBench>("Dashboard", /*render=*/false);
-    if (!app->Ready()) {
-      state.SkipWithError(app->Error().c_str());
-      return;
-    }
-    auto& battles = spl::GameCatalog::Current().battleGames;
-    std::erase_if(battles, [](const spl::MiniGameInfo* k) { return !engine::SceneManager::IsRegistered(k->sceneName); });
+    auto app = bench::AutoplayApp(state);
+    if (!app) return;
     spl::autoplay::Autoplay autoplay({.games = 1, .players = 4, .seed = 4});
     state.counters["startup_MB"] = PeakMegabytes();
     state.ResumeTiming();

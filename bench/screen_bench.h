@@ -250,6 +250,20 @@ class TargetReporter : public benchmark::ConsoleReporter {
   std::vector<Line> lines_;
 };
 
+// A headless app on the dashboard, undrawn, ready for the autoplay bot: the
+// battle kinds without a registered screen are left out of the schedule.
+// Null (and the benchmark skipped with the reason) when it did not start.
+inline std::unique_ptr<ScreenBench> AutoplayApp(benchmark::State& state) {
+  auto app = std::make_unique<ScreenBench>("Dashboard", /*render=*/false);
+  if (!app->Ready()) {
+    state.SkipWithError(app->Error().c_str());
+    return nullptr;
+  }
+  auto& battles = spl::GameCatalog::Current().battleGames;
+  std::erase_if(battles, [](const spl::MiniGameInfo* k) { return !engine::SceneManager::IsRegistered(k->sceneName); });
+  return app;
+}
+
 // The tail of every benchmark's main: runs the registered benchmarks with a
 // TargetReporter; 1 for unknown flags, else 0.
 inline int RunBenchmarks(int argc, char** argv, double target, benchmark::TimeUnit unit) {
