@@ -23,31 +23,12 @@
 #include "support/game_screens.h"
 #include "support/screen_app.h"
 #include "support/stub_screens.h"
+#include "support/trace_log.h"
 
 namespace eventtest {
 
 using testsupport::ScreenApp;
-
-struct TraceLog {
-  TraceLog() {
-    engine::Trace::SetListener([this](const nlohmann::json& line) { lines.push_back(line); });
-  }
-  ~TraceLog() { engine::Trace::SetListener(nullptr); }
-  std::vector<nlohmann::json> Of(const std::string& event) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& l : lines)
-      if (l.value("ev", "") == event) out.push_back(l);
-    return out;
-  }
-  // The addresses of the voice clips that were scheduled, in order.
-  std::vector<std::string> Voice() const {
-    std::vector<std::string> out;
-    for (const auto& l : Of("audio.clip"))
-      if (!l["seq"].is_null()) out.push_back(l["address"]);
-    return out;
-  }
-  std::vector<nlohmann::json> lines;
-};
+using testsupport::TraceLog;
 
 // The configured seats the players take, one per side of the device:
 // bottom left, left, top right, right.

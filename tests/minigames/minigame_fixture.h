@@ -21,25 +21,12 @@
 #include "support/game_screens.h"
 #include "support/screen_app.h"
 #include "support/stub_screens.h"
+#include "support/trace_log.h"
 
 namespace minigametest {
 
 using testsupport::ScreenApp;
-
-// Every trace line while the object lives.
-struct TraceLog {
-  TraceLog() {
-    engine::Trace::SetListener([this](const nlohmann::json& line) { lines.push_back(line); });
-  }
-  ~TraceLog() { engine::Trace::SetListener(nullptr); }
-  std::vector<nlohmann::json> Of(const std::string& event) const {
-    std::vector<nlohmann::json> out;
-    for (const auto& l : lines)
-      if (l.value("ev", "") == event) out.push_back(l);
-    return out;
-  }
-  std::vector<nlohmann::json> lines;
-};
+using testsupport::TraceLog;
 
 class MiniGameTest : public ::testing::Test {
  protected:
